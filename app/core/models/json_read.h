@@ -1,0 +1,79 @@
+#pragma once
+
+// Shared decoding helpers for every record kind and envelope.
+//
+// The service's JSON is read leniently where the records allow it (a missing
+// or null member takes its default) and strictly where they do not (a member
+// of the wrong JSON type fails the whole decode with DecodeError, which the
+// REST operations turn into their failure results).
+
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+using Json = nlohmann::ordered_json;
+
+class DecodeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace jsonread {
+
+QString toQString(const std::string &s);
+std::string toStd(const QString &s);
+
+// The member under key, or nullptr when it is missing or null.
+// Throws DecodeError when obj is not a JSON object.
+const Json *member(const Json &obj, std::string_view key);
+
+// Text member: "" (or fallback) when missing or null; any other type fails.
+QString text(const Json &obj, std::string_view key, const QString &fallback = {});
+std::optional<QString> optionalText(const Json &obj, std::string_view key);
+QString requiredText(const Json &obj, std::string_view key);
+
+// Boolean member as the service writes it: true only for the number 1.
+bool flag(const Json &obj, std::string_view key);
+// A genuine JSON boolean, absent when missing or null; other types fail.
+std::optional<bool> optionalBool(const Json &obj, std::string_view key);
+
+// Integer member: a JSON integer; fallback when missing or null; other types fail.
+qint64 integer(const Json &obj, std::string_view key, qint64 fallback = 0);
+std::optional<qint64> optionalInteger(const Json &obj, std::string_view key);
+qint64 requiredInteger(const Json &obj, std::string_view key);
+
+// Real member: any JSON number; fallback when missing or null; other types fail.
+double real(const Json &obj, std::string_view key, double fallback = 0.0);
+std::optional<double> optionalReal(const Json &obj, std::string_view key);
+
+// The object under key; throws when it is missing or not an object.
+const Json &requiredObject(const Json &obj, std::string_view key);
+
+// A joined list: each element decoded with T::fromJson, elements whose id is
+// "" dropped. Missing or null gives an empty list; a non-list fails.
+template<typename T>
+QList<T> joined(const Json &obj, std::string_view key)
+{
+    QList<T> out;
+    const Json *list = member(obj, key);
+    if (!list)
+        return out;
+    if (!list->is_array())
+        throw DecodeError("member '" + std::string(key) + "' is not a list");
+    out.reserve(static_cast<qsizetype>(list->size()));
+    for (const Json &element : *list) {
+        T record = T::fromJson(element);
+        if (!record.id().isEmpty())
+            out.append(std::move(record));
+    }
+    return out;
+}
+
+} // namespace jsonread

@@ -1,0 +1,26 @@
+# One interface target carries the flags every target of the project builds with.
+add_library(quenlo_common INTERFACE)
+add_library(Quenlo::common ALIAS quenlo_common)
+
+target_compile_options(quenlo_common INTERFACE
+  -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Wshadow=local -Wpedantic)
+if(QUENLO_WERROR)
+  target_compile_options(quenlo_common INTERFACE -Werror)
+endif()
+target_compile_definitions(quenlo_common INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_USE_QSTRINGBUILDER
+  QT_NO_KEYWORDS
+  QT_NO_FOREACH
+  QUENLO_PRODUCT_VERSION="${QUENLO_PRODUCT_VERSION}")
+# Coroutines with g++ 12 need the flag spelt out for QCoro's headers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(quenlo_common INTERFACE -fcoroutines)
+endif()
+
+if(QUENLO_SANITIZE)
+  target_compile_options(quenlo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(quenlo_common INTERFACE -fsanitize=address,undefined)
+endif()
