@@ -1,0 +1,45 @@
+#pragma once
+
+// Everything that identifies an installation: read once from an INI file
+// supplied with it (the path in QUENLO_SETTINGS, else settings.ini in the data
+// folder beside the executable). Never a constant in code.
+
+#include <QString>
+
+#include <optional>
+
+struct InstallationSettings
+{
+    // [api]
+    QString apiBaseUrl;       // base=   ends with "public/api/"
+    QString apiKey;           // key=
+    QString configId;         // config_id=
+    // [media]
+    QString ftpHost;          // ftp_host=   "host" or "host:port" (21 when absent); "file:///dir" for a local folder store
+    QString ftpUser;          // ftp_user=
+    QString ftpPassword;      // ftp_password=
+    QString publicUploadsUrl; // public_url=  the FTP upload directory's public prefix, ends with "public/uploads/uploads/"
+    QString ownMediaPrefix;   // own_media_prefix=
+    // [payment]
+    QString razorpayKeyId;    // key_id=
+    QString checkoutUrl;      // checkout_url=  empty: the offline test checkout
+    // [push]
+    QString pushUrl;          // url=  empty: no push client
+    // [links]
+    QString downloadPageUrl;  // download_page=
+    QString termsUrl;         // terms=
+    QString privacyUrl;       // privacy=
+    // [support]
+    QString supportPhone;     // phone=
+    QString supportEmail;     // email=
+    QString supportWhatsApp;  // whatsapp=
+
+    // Reads the file; on failure returns nothing and puts a user-readable reason in *error.
+    static std::optional<InstallationSettings> load(const QString &path, QString *error = nullptr);
+    // The path QUENLO_SETTINGS names, else settings.ini in dataDir.
+    static QString defaultPath(const QString &dataDir);
+
+    // The settings in force for this process (tests set them directly).
+    static const InstallationSettings &current();
+    static void setCurrent(const InstallationSettings &settings);
+};
