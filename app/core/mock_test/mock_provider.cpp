@@ -12,6 +12,7 @@
 #include <QCoroTimer>
 
 #include <exception>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 

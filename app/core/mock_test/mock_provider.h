@@ -34,7 +34,7 @@ public:
     using Clock = std::function<qint64()>;
     // The signed-in user's id ("" when nobody is signed in).
     using UserIdSource = std::function<QString()>;
-    using Answers = QMap<int, QList<int>>;
+    using Answers = MyMockTest::Answers;
 
     explicit MockProvider(QObject *parent = nullptr);
     ~MockProvider() override;
