@@ -24,3 +24,9 @@ if(QUENLO_SANITIZE)
   target_compile_options(quenlo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(quenlo_common INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The delivered build writes no log at all.
+option(QUENLO_DELIVERED "Build the delivered product (no log output)" OFF)
+if(QUENLO_DELIVERED)
+  target_compile_definitions(quenlo_common INTERFACE QUENLO_DELIVERED)
+endif()

@@ -22,6 +22,14 @@ public:
 
     static void write(LogLevel level, const QString &line);
 
-    // Replaces where lines go (tests capture them); an empty sink restores the default.
+    // Whether lines without a sink reach the console (stderr, with time and level).
+#ifdef QUENLO_DELIVERED
+    static constexpr bool kWritesToConsole = false;
+#else
+    static constexpr bool kWritesToConsole = true;
+#endif
+
+    // Replaces where lines go (tests capture them), in every build; an empty
+    // sink restores the default.
     static void setSink(Sink sink);
 };

@@ -1,0 +1,240 @@
+#include "services/media_store_backend.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void ensureCurlInitialised()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+
+struct SlistDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// The server's most recent reply line, for error texts. Replies never echo
+// the password (its answer is a bare status line).
+struct ReplyLog
+{
+    QByteArray last;
+};
+
+size_t onReplyLine(char *data, size_t size, size_t count, void *userData)
+{
+    auto *log = static_cast<ReplyLog *>(userData);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
+    if (!line.isEmpty())
+        log->last = line;
+    return bytes;
+}
+
+// One connection's settings, shared by uploads and deletions.
+struct Session
+{
+    Easy easy;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    ReplyLog replies;
+    QByteArray user;
+    QByteArray password;
+
+    Session(const MediaStoreTarget &target, std::chrono::seconds timeout)
+        : easy(curl_easy_init())
+        , user(target.user.toUtf8())
+        , password(target.password.toUtf8())
+    {
+        if (!easy)
+            return;
+        CURL *h = easy.get();
+        const long seconds = static_cast<long>(timeout.count());
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        // Credentials go in options, never in the address, so no error text can carry them.
+        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+        // TLS when the server offers it; its certificate is then verified.
+        curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
+        curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
+        curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+        // The time-out bounds each wait (connect, a reply, a stalled transfer),
+        // not the whole transfer: a large video may take longer than that.
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
+        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+        curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, seconds * 1000L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReplyLine);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &replies);
+    }
+
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    CURL *handle() const { return easy.get(); }
+
+    QString describe(CURLcode code) const
+    {
+        QString text = QString::fromUtf8(errorBuffer).trimmed();
+        if (text.isEmpty())
+            text = QString::fromUtf8(curl_easy_strerror(code));
+        return text;
+    }
+
+    // The failure with the server's own words when it answered.
+    QString describeWithReply(CURLcode code) const
+    {
+        const QString reply = QString::fromUtf8(replies.last);
+        if (reply.isEmpty() || reply.front() < u'4' || reply.front() > u'5')
+            return describe(code);
+        return describe(code) + u" ("_s + reply + u')';
+    }
+};
+
+QByteArray toAddress(const MediaStoreTarget &target, const QString &name)
+{
+    return target.ftpAddress(name).toUtf8();
+}
+
+struct UploadContext
+{
+    QFile *file = nullptr;
+    bool readFailed = false;
+    const std::atomic_bool *cancelled = nullptr;
+    const WorkerProgress *progress = nullptr;
+    qint64 total = 0;
+    qint64 lastReported = -1;
+};
+
+size_t readChunk(char *buffer, size_t size, size_t count, void *userData)
+{
+    auto *context = static_cast<UploadContext *>(userData);
+    const qint64 read = context->file->read(buffer, static_cast<qint64>(size * count));
+    if (read < 0) {
+        context->readFailed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    return static_cast<size_t>(read);
+}
+
+int onTransferInfo(void *userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+{
+    auto *context = static_cast<UploadContext *>(userData);
+    if (context->cancelled && context->cancelled->load())
+        return 1;
+    const qint64 sent = static_cast<qint64>(uploaded);
+    // About two hundred reports per file are plenty for a progress bar.
+    const qint64 step = std::max<qint64>(1, context->total / 200);
+    if (sent != context->lastReported && (sent - context->lastReported >= step || sent == context->total)) {
+        context->lastReported = sent;
+        if (*context->progress)
+            (*context->progress)(sent, context->total);
+    }
+    return 0;
+}
+
+} // namespace
+
+TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString &localFile, const QString &name,
+                                   std::chrono::seconds timeout, const std::atomic_bool *cancelled,
+                                   const WorkerProgress &progress)
+{
+    ensureCurlInitialised();
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {TransferStatus::Failed, u"Cannot read %1: %2"_s.arg(localFile, file.errorString())};
+
+    Session session(target, timeout);
+    if (!session.handle())
+        return {TransferStatus::Failed, u"The FTP client could not start."_s};
+    CURL *h = session.handle();
+
+    UploadContext context;
+    context.file = &file;
+    context.cancelled = cancelled;
+    context.progress = &progress;
+    context.total = file.size();
+
+    const QByteArray address = toAddress(target, name);
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(context.total));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, readChunk);
+    curl_easy_setopt(h, CURLOPT_READDATA, &context);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &context);
+
+    if (progress)
+        progress(0, context.total);
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK) {
+        if (progress && context.lastReported != context.total)
+            progress(context.total, context.total);
+        return {TransferStatus::Done, {}};
+    }
+    if (cancelled && cancelled->load())
+        return {TransferStatus::Cancelled, u"The upload was cancelled."_s};
+    if (context.readFailed)
+        return {TransferStatus::Failed, u"Cannot read %1: %2"_s.arg(localFile, file.errorString())};
+    if (code == CURLE_UPLOAD_FAILED || code == CURLE_REMOTE_DISK_FULL)
+        return {TransferStatus::Refused, session.describeWithReply(code)};
+    return {TransferStatus::Failed, session.describeWithReply(code)};
+}
+
+QString ftpbackend::deleteFiles(const MediaStoreTarget &target, const QStringList &names,
+                                std::chrono::seconds timeout)
+{
+    ensureCurlInitialised();
+    Session session(target, timeout);
+    if (!session.handle())
+        return u"The FTP client could not start."_s;
+    CURL *h = session.handle();
+
+    // Log in without a transfer: the client asks for the start directory itself.
+    const QByteArray address = toAddress(target, QString());
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    CURLcode code = curl_easy_perform(h);
+    if (code != CURLE_OK)
+        return session.describeWithReply(code);
+
+    const char *entry = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_FTP_ENTRY_PATH, &entry) != CURLE_OK || !entry || !*entry)
+        return u"The media store did not tell its start directory."_s;
+    // Quoted commands run before any directory change, so each name is given
+    // with its full path in the start directory.
+    QByteArray startDir(entry);
+    if (!startDir.endsWith('/'))
+        startDir += '/';
+
+    for (const QString &name : names) {
+        const QByteArray command = "DELE " + startDir + name.toUtf8();
+        Slist quote(curl_slist_append(nullptr, command.constData()));
+        curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
+        session.errorBuffer[0] = '\0';
+        code = curl_easy_perform(h);
+        curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+        if (code != CURLE_OK)
+            return u"Cannot delete %1: %2"_s.arg(name, session.describeWithReply(code));
+    }
+    return {};
+}

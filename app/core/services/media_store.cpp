@@ -1,0 +1,315 @@
+#include "services/media_store.h"
+
+#include "log.h"
+#include "services/media_store_backend.h"
+#include "services/off_thread.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+MediaTransferError::MediaTransferError(const QString &description)
+    : std::runtime_error(description.toStdString())
+{
+}
+
+QString MediaTransferError::description() const
+{
+    return QString::fromStdString(what());
+}
+
+// ---- where the store is
+
+QString MediaStoreTarget::ftpAddress(const QString &name) const
+{
+    QUrl url;
+    url.setScheme(u"ftp"_s);
+    url.setHost(host);
+    url.setPort(port);
+    // A relative path: the file lives in the login directory.
+    url.setPath(u"/"_s + name);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const InstallationSettings &settings, QString *error)
+{
+    const QString host = settings.ftpHost.trimmed();
+    MediaStoreTarget target;
+    if (host.isEmpty()) {
+        *error = u"The media store is not configured."_s;
+        return std::nullopt;
+    }
+    if (host.startsWith(u"file:"_s, Qt::CaseInsensitive)) {
+        const QUrl url(host);
+        const QString dir = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (dir.isEmpty() || !QFileInfo(dir).isAbsolute()) {
+            *error = u"The media folder must be given as file:///absolute/folder."_s;
+            return std::nullopt;
+        }
+        target.localDir = dir;
+        return target;
+    }
+
+    QString rest = host;
+    if (rest.startsWith(u"ftp://"_s, Qt::CaseInsensitive))
+        rest = rest.mid(6);
+    if (rest.endsWith(u'/'))
+        rest.chop(1);
+    QString portText;
+    if (rest.startsWith(u'[')) {
+        const qsizetype close = rest.indexOf(u']');
+        if (close < 0) {
+            *error = u"The media store address is not valid."_s;
+            return std::nullopt;
+        }
+        target.host = rest.mid(1, close - 1);
+        const QString after = rest.mid(close + 1);
+        if (after.startsWith(u':'))
+            portText = after.mid(1);
+        else if (!after.isEmpty())
+            target.host.clear();
+    } else if (rest.count(u':') == 1) {
+        const qsizetype colon = rest.indexOf(u':');
+        target.host = rest.left(colon);
+        portText = rest.mid(colon + 1);
+    } else {
+        // No port, or an IPv6 address without brackets.
+        target.host = rest;
+    }
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        const int port = portText.toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            *error = u"The media store address has no valid port."_s;
+            return std::nullopt;
+        }
+        target.port = port;
+    }
+    static const QString forbidden = u"/\\@?# "_s;
+    const bool hostValid = !target.host.isEmpty()
+                           && std::none_of(target.host.cbegin(), target.host.cend(), [](QChar c) {
+                                  return forbidden.contains(c) || c.unicode() < 0x20;
+                              });
+    if (!hostValid) {
+        *error = u"The media store address is not valid."_s;
+        return std::nullopt;
+    }
+    target.user = settings.ftpUser;
+    target.password = settings.ftpPassword;
+    return target;
+}
+
+// ---- names
+
+QString MediaStore::storedName(const QString &localFile, const QString &identifier)
+{
+    const QString suffix = QFileInfo(localFile).suffix();
+    return suffix.isEmpty() ? identifier : identifier + u'.' + suffix;
+}
+
+QString MediaStore::publicAddress(const QString &storedName)
+{
+    return InstallationSettings::current().publicUploadsUrl + storedName;
+}
+
+bool MediaStore::isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+}
+
+// ---- deletion
+
+QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names)
+{
+    co_return co_await deleteFiles(names, kContentTimeout);
+}
+
+QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chrono::seconds timeout)
+{
+    for (const QString &name : names) {
+        if (!isBareFileName(name)) {
+            const QString reason = u"Refusing to delete \"%1\": not a plain file name."_s.arg(name);
+            Log::error(reason);
+            co_return reason;
+        }
+    }
+    QString error;
+    const std::optional<MediaStoreTarget> target =
+        MediaStoreTarget::fromSettings(InstallationSettings::current(), &error);
+    if (!target) {
+        Log::error(u"Media deletion: "_s + error);
+        co_return error;
+    }
+
+    QObject context;
+    const QString result = co_await OffThread<QString>(
+        &context,
+        [target = *target, names, timeout] {
+            return target.isLocal() ? localbackend::deleteFiles(target.localDir, names)
+                                    : ftpbackend::deleteFiles(target, names, timeout);
+        },
+        [](const QString &reason) { return u"Cannot start the media deletion: "_s + reason; });
+    if (result.isEmpty())
+        Log::info(u"Media deletion of %1 file(s) done"_s.arg(names.size()));
+    else
+        Log::error(u"Media deletion failed: "_s + result);
+    co_return result;
+}
+
+// ---- upload
+
+namespace {
+
+// Keeps the UI thread's queue short: a report every half percent, and the last one.
+class ProgressThrottle
+{
+public:
+    bool admit(qint64 sent, qint64 total)
+    {
+        const qint64 step = std::max<qint64>(1, total / 200);
+        if (sent == m_last)
+            return false;
+        if (sent != 0 && sent != total && m_last >= 0 && sent - m_last < step && sent > m_last)
+            return false;
+        m_last = sent;
+        return true;
+    }
+
+private:
+    qint64 m_last = -1;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> MediaStore::upload(const QString &localFile, const QString &identifier,
+                                                       Progress onProgress, std::chrono::seconds timeout,
+                                                       std::shared_ptr<std::atomic_bool> cancelled)
+{
+    const QString name = storedName(localFile, identifier);
+    if (!isBareFileName(name))
+        throw MediaTransferError(u"Refusing to upload as \"%1\": not a plain file name."_s.arg(name));
+    QString error;
+    const std::optional<MediaStoreTarget> target =
+        MediaStoreTarget::fromSettings(InstallationSettings::current(), &error);
+    if (!target) {
+        Log::error(u"Media upload: "_s + error);
+        throw MediaTransferError(error);
+    }
+    if (!cancelled)
+        cancelled = std::make_shared<std::atomic_bool>(false);
+    const QString address = publicAddress(name);
+
+    QObject context;
+    QObject *contextPointer = &context;
+    WorkerProgress report;
+    if (onProgress) {
+        report = [contextPointer, onProgress](qint64 sent, qint64 total) {
+            QMetaObject::invokeMethod(
+                contextPointer, [onProgress, sent, total] { onProgress(sent, total); }, Qt::QueuedConnection);
+        };
+    }
+
+    Log::info(u"Media upload of %1 started"_s.arg(name));
+    const TransferOutcome outcome = co_await OffThread<TransferOutcome>(
+        &context,
+        [target = *target, localFile, name, timeout, cancelled, report] {
+            TransferOutcome last;
+            // One more attempt after a failure; a refusal or a cancel is final.
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                ProgressThrottle throttle;
+                const WorkerProgress throttled = [&throttle, &report](qint64 sent, qint64 total) {
+                    if (report && throttle.admit(sent, total))
+                        report(sent, total);
+                };
+                last = target.isLocal()
+                           ? localbackend::upload(target.localDir, localFile, name, cancelled.get(), throttled)
+                           : ftpbackend::upload(target, localFile, name, timeout, cancelled.get(), throttled);
+                if (last.status != TransferStatus::Failed)
+                    break;
+                if (attempt == 1)
+                    Log::warning(u"Media upload of %1 failed, trying once more: %2"_s.arg(name, last.description));
+            }
+            return last;
+        },
+        [](const QString &reason) {
+            return TransferOutcome{TransferStatus::Failed, u"Cannot start the media upload: "_s + reason};
+        });
+
+    switch (outcome.status) {
+    case TransferStatus::Done:
+        Log::info(u"Media upload of %1 done"_s.arg(name));
+        co_return address;
+    case TransferStatus::Refused:
+        Log::error(u"Media upload of %1 refused: %2"_s.arg(name, outcome.description));
+        co_return std::nullopt;
+    case TransferStatus::Cancelled:
+        Log::info(u"Media upload of %1 cancelled"_s.arg(name));
+        throw MediaTransferError(outcome.description);
+    case TransferStatus::Failed:
+        break;
+    }
+    Log::error(u"Media upload of %1 failed: %2"_s.arg(name, outcome.description));
+    throw MediaTransferError(outcome.description);
+}
+
+// ---- MediaUpload
+
+MediaUpload::MediaUpload(const QString &localFile, const QString &identifier, std::chrono::seconds timeout,
+                         QObject *parent)
+    : QObject(parent)
+    , m_localFile(localFile)
+    , m_identifier(identifier)
+    , m_timeout(timeout)
+    , m_cancelled(std::make_shared<std::atomic_bool>(false))
+{
+}
+
+MediaUpload::~MediaUpload()
+{
+    m_cancelled->store(true);
+}
+
+double MediaUpload::fraction() const
+{
+    return m_total > 0 ? static_cast<double>(m_sent) / static_cast<double>(m_total) : 0.0;
+}
+
+void MediaUpload::cancel()
+{
+    m_cancelled->store(true);
+}
+
+QCoro::Task<std::optional<QString>> MediaUpload::start()
+{
+    QPointer<MediaUpload> self(this);
+    m_running = true;
+    m_sent = 0;
+    m_total = 100;
+    Q_EMIT progressChanged(m_sent, m_total);
+    auto onProgress = [self](qint64 sent, qint64 total) {
+        if (!self)
+            return;
+        self->m_sent = sent;
+        self->m_total = total;
+        Q_EMIT self->progressChanged(sent, total);
+    };
+    try {
+        std::optional<QString> address =
+            co_await MediaStore::upload(m_localFile, m_identifier, onProgress, m_timeout, m_cancelled);
+        if (self)
+            self->m_running = false;
+        co_return address;
+    } catch (...) {
+        if (self)
+            self->m_running = false;
+        throw;
+    }
+}
