@@ -212,7 +212,7 @@ void TestAppShell::settingsLoadErrors_data()
     QTest::newRow("no api section") << u"nokeys.ini"_s << QByteArray("[media]\nftp_host=h\n") << u"base (in [api]) and key (in [api])"_s;
     QTest::newRow("no key") << u"nokey.ini"_s << QByteArray("[api]\nbase=http://h/public/api/\n") << u"lacks key (in [api])"_s;
     QTest::newRow("blank base") << u"blank.ini"_s << QByteArray("[api]\nbase=  \nkey=k\n") << u"lacks base (in [api])"_s;
-    QTest::newRow("not ini") << u"binary.ini"_s << QByteArray("\x00\x01\x02garbage\xff", 12) << u"lacks"_s;
+    QTest::newRow("not ini") << u"binary.ini"_s << QByteArray("\x00\x01\x02garbage\xff", 12) << u"not understood at line 1"_s;
 }
 
 void TestAppShell::settingsLoadErrors()
@@ -238,15 +238,15 @@ void TestAppShell::settingsLoadErrors()
 void TestAppShell::settingsLoadAllKeys()
 {
     const QString path = m_dir.filePath(u"full.ini"_s);
-    writeFile(path, "; installation of the test campus\n"
-                    "[api]\n"
+    writeFile(path, "\xef\xbb\xbf; installation of the test campus\n"
+                    "[api]\r\n"
                     "base=https://svc.example.test/public/api\n"
                     "key=k-123\n"
                     "config_id=cfg-1\n"
                     "[media]\n"
                     "ftp_host=media.example.test:2121\n"
-                    "ftp_user=uploader\n"
-                    "ftp_password=\"pa ss,word#1\"\n"
+                    "ftp_user=\" up \\\"loader\\\" \"\n"
+                    "ftp_password=pa ss,word#1;x\n"
                     "public_url=https://svc.example.test/public/uploads/uploads\n"
                     "own_media_prefix=https://svc.example.test/public/\n"
                     "[payment]\n"
@@ -269,8 +269,8 @@ void TestAppShell::settingsLoadAllKeys()
     QCOMPARE(s->apiKey, u"k-123"_s);
     QCOMPARE(s->configId, u"cfg-1"_s);
     QCOMPARE(s->ftpHost, u"media.example.test:2121"_s);
-    QCOMPARE(s->ftpUser, u"uploader"_s);
-    QCOMPARE(s->ftpPassword, u"pa ss,word#1"_s);
+    QCOMPARE(s->ftpUser, u" up \"loader\" "_s);
+    QCOMPARE(s->ftpPassword, u"pa ss,word#1;x"_s);
     QCOMPARE(s->publicUploadsUrl, u"https://svc.example.test/public/uploads/uploads/"_s);
     QCOMPARE(s->ownMediaPrefix, u"https://svc.example.test/public/"_s);
     QCOMPARE(s->razorpayKeyId, u"rzp_test_1"_s);
