@@ -11,6 +11,7 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -55,6 +56,18 @@ private:
     std::optional<quint64> *m_marker;
     quint64 m_generation;
 };
+
+// Built outside the coroutines: g++ 12 rejects braced JSON with string
+// literals inside a coroutine body.
+Json questionsFilter(const QString &testId)
+{
+    return Json { { "test_id", testId.toStdString() } };
+}
+
+Json attemptFilter(const QString &userId, const QString &testId)
+{
+    return Json { { "user_id", userId.toStdString() }, { "test_id", testId.toStdString() } };
+}
 
 } // namespace
 
@@ -130,7 +143,7 @@ QCoro::Task<> MockProvider::get(MockTest test)
     QPointer<MockProvider> self(this);
     QList<QuizQuestion> questions;
     try {
-        auto page = co_await QuizQuestion{}.list(1, 100, Json{{"test_id", test.id().toStdString()}});
+        auto page = co_await QuizQuestion {}.list(1, 100, questionsFilter(test.id()));
         questions = std::move(page.data);
     } catch (...) {
         Log::error(u"Questions of test "_s + test.id() + u" could not be read: "_s + describe(std::current_exception()));
@@ -148,8 +161,7 @@ QCoro::Task<> MockProvider::get(MockTest test)
 QCoro::Task<std::optional<MyMockTest>> MockProvider::readAttempt(QString testId) const
 {
     try {
-        const Json filter { { "user_id", userId().toStdString() }, { "test_id", testId.toStdString() } };
-        const auto page = co_await MyMockTest{}.list(1, 10, filter);
+        const auto page = co_await MyMockTest {}.list(1, 10, attemptFilter(userId(), testId));
         if (!page.data.isEmpty())
             co_return page.data.first();
     } catch (...) {
@@ -216,17 +228,34 @@ MyMockTest MockProvider::currentTest(const MockTest &test) const
     if (m_attempt)
         return *m_attempt;
     const QString nowText = LocalDateTime::fromMicrosecondsSinceEpoch(now()).toText();
-    return MyMockTest{}.copyWith({
-        .id = QString(),
-        .testId = test.id(),
-        .userId = userId(),
-        .status = nameOf(status(test.startTime(), test.endTime())),
-        .startTime = nowText,
-        .endTime = nowText,
-        .trId = QString(),
-        .result = QString(),
-        .answers = Answers(),
-    });
+    MyMockTest::Changes fresh;
+    fresh.id = QString();
+    fresh.testId = test.id();
+    fresh.userId = userId();
+    fresh.status = nameOf(status(test.startTime(), test.endTime()));
+    fresh.startTime = nowText;
+    fresh.endTime = nowText;
+    fresh.trId = QString();
+    fresh.result = QString();
+    fresh.answers = Answers();
+    return MyMockTest {}.copyWith(fresh);
+}
+
+MyMockTest MockProvider::startedAttempt(const MockTest &test) const
+{
+    MyMockTest::Changes started;
+    started.status = nameOf(QuizStatus::started);
+    return currentTest(test).copyWith(started);
+}
+
+MyMockTest MockProvider::submittedAttempt(const MockTest &test) const
+{
+    MyMockTest::Changes submitted;
+    submitted.status = nameOf(QuizStatus::submitted);
+    submitted.endTime = LocalDateTime::fromMicrosecondsSinceEpoch(now()).toText();
+    submitted.result = score().toText();
+    submitted.answers = m_selectedAnswers;
+    return currentTest(test).copyWith(submitted);
 }
 
 bool MockProvider::isStarted() const
@@ -304,7 +333,7 @@ QCoro::Task<> MockProvider::startQuiz(MockTest test)
     m_loading = true;
     Q_EMIT changed();
 
-    const auto saved = co_await saveAttempt(currentTest(test).copyWith({ .status = nameOf(QuizStatus::started) }), nullptr);
+    const auto saved = co_await saveAttempt(startedAttempt(test), nullptr);
     if (!self || !isCurrent(generation))
         co_return;
     co_await myTest(test);
@@ -320,7 +349,7 @@ QCoro::Task<> MockProvider::startQuiz(MockTest test)
     // A start that did not reach the service leaves the test to be started
     // again; no hidden countdown may submit an attempt that never started.
     if (isStarted()) {
-        m_remainingSeconds = static_cast<int>(qBound<qint64>(0, test.totalDurationSeconds(), std::numeric_limits<int>::max()));
+        m_remainingSeconds = static_cast<int>(std::clamp<qint64>(test.totalDurationSeconds(), 0, std::numeric_limits<int>::max()));
         m_countdownTest = test;
     } else {
         Log::warning(u"Test "_s + test.id() + u" was not started: the attempt could not be saved"_s);
@@ -345,12 +374,7 @@ QCoro::Task<> MockProvider::submitQuiz(MockTest test)
     m_loading = true;
     Q_EMIT changed();
 
-    const MyMockTest submission = currentTest(test).copyWith({
-        .status = nameOf(QuizStatus::submitted),
-        .endTime = LocalDateTime::fromMicrosecondsSinceEpoch(now()).toText(),
-        .result = score().toText(),
-        .answers = m_selectedAnswers,
-    });
+    const MyMockTest submission = submittedAttempt(test);
     QString message;
     const auto saved = co_await saveAttempt(submission, &message);
     Log::debug(u"WFT "_s + message);

@@ -96,6 +96,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<std::optional<MyMockTest>> readAttempt(QString testId) const;
     QCoro::Task<std::optional<MyMockTest>> saveAttempt(MyMockTest attempt, QString *message) const;
+    // The attempt as startQuiz and submitQuiz save it, every other field kept.
+    MyMockTest startedAttempt(const MockTest &test) const;
+    MyMockTest submittedAttempt(const MockTest &test) const;
     void onTick();
     void stopCountdown();
     qint64 now() const;
