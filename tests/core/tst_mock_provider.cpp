@@ -116,7 +116,8 @@ private:
 void TestMockProvider::initTestCase()
 {
     m_service = std::make_unique<QnServiceProcess>();
-    QVERIFY(m_service->start());
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
     InstallationSettings settings;
     settings.apiBaseUrl = m_service->baseUrl();
     settings.apiKey = m_service->apiKey();
@@ -161,26 +162,29 @@ MockTest TestMockProvider::seedTest(const QString &start, const QString &end, co
                       { "is_free", 1 },
                       { "price", 100 },
                       { "negative_marks", negativeMarks } };
-    m_service->put(u"mock_tests"_s, id, json);
+    if (!m_service->put(u"mock_tests"_s, id, json))
+        QTest::qFail("the test could not be seeded", __FILE__, __LINE__);
     return MockTest::fromJson(json);
 }
 
 void TestMockProvider::seedQuestion(const QString &testId, const QString &options, const QString &correct)
 {
     const QString id = newId();
-    m_service->put(u"quiz_questions"_s,
+    const bool seeded = m_service->put(u"quiz_questions"_s,
                    id,
                    Json { { "id", s(id) },
                           { "test_id", s(testId) },
                           { "question", "Which one?" },
                           { "options", s(options) },
                           { "correct_index", s(correct) } });
+    if (!seeded)
+        QTest::qFail("the question could not be seeded", __FILE__, __LINE__);
 }
 
 void TestMockProvider::seedAttempt(const QString &testId, const QString &status)
 {
     const QString id = newId();
-    m_service->put(u"my_mock_tests"_s,
+    const bool seeded = m_service->put(u"my_mock_tests"_s,
                    id,
                    Json { { "id", s(id) },
                           { "test_id", s(testId) },
@@ -191,6 +195,8 @@ void TestMockProvider::seedAttempt(const QString &testId, const QString &status)
                           { "tr_id", "" },
                           { "result", "" },
                           { "answers", "{}" } });
+    if (!seeded)
+        QTest::qFail("the attempt could not be seeded", __FILE__, __LINE__);
 }
 
 Json TestMockProvider::attemptsOf(const QString &testId)
@@ -266,11 +272,11 @@ void TestMockProvider::status()
 void TestMockProvider::firstOpeningCreatesOneAttemptAndReusesIt()
 {
     const MockTest test = seedTest(textAt(m_now - 60'000'000), textAt(m_now + 60'000'000));
-    QCOMPARE(attemptsOf(test.id()).size(), 0u);
+    QCOMPARE(int(attemptsOf(test.id()).size()), 0);
 
     open(test);
     const Json first = attemptsOf(test.id());
-    QCOMPARE(first.size(), 1u);
+    QCOMPARE(int(first.size()), 1);
     QVERIFY(m_provider->attempt());
     QCOMPARE(m_provider->attempt()->id(), QString::fromStdString(first[0]["id"].get<std::string>()));
     QCOMPARE(m_provider->attempt()->status(), u"ongoing"_s);
@@ -279,7 +285,7 @@ void TestMockProvider::firstOpeningCreatesOneAttemptAndReusesIt()
 
     open(test);
     const Json again = attemptsOf(test.id());
-    QCOMPARE(again.size(), 1u);
+    QCOMPARE(int(again.size()), 1);
     QCOMPARE(m_provider->attempt()->id(), QString::fromStdString(again[0]["id"].get<std::string>()));
 }
 
@@ -343,7 +349,7 @@ void TestMockProvider::startQuizSavesStartedAndRunsTheWholeWindow()
     QVERIFY(m_provider->selectedAnswers().isEmpty());
 
     const Json stored = attemptsOf(test.id());
-    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(int(stored.size()), 1);
     QCOMPARE(stored[0]["status"].get<std::string>(), "started");
     QCOMPARE(QString::fromStdString(stored[0]["start_time"].get<std::string>()), createdAt);
 }
@@ -499,7 +505,7 @@ void TestMockProvider::scoreIsSavedAsItsShortestText()
     QCOMPARE(nameOf(m_provider->status(test.startTime(), test.endTime())), nameOf(QuizStatus::submitted));
 
     const Json stored = attemptsOf(test.id());
-    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(int(stored.size()), 1);
     QCOMPARE(stored[0]["status"].get<std::string>(), "submitted");
     QCOMPARE(QString::fromStdString(stored[0]["result"].get<std::string>()), result);
     QCOMPARE(QString::fromStdString(stored[0]["end_time"].get<std::string>()), textAt(m_now));
@@ -510,7 +516,8 @@ void TestMockProvider::scoreIsSavedAsItsShortestText()
             options.push_back(option);
         expectedJson[std::to_string(it.key())] = options;
     }
-    QCOMPARE(Json::parse(stored[0]["answers"].get<std::string>()), expectedJson);
+    const Json storedAnswers = Json::parse(stored[0]["answers"].get<std::string>());
+    QVERIFY2(storedAnswers == expectedJson, storedAnswers.dump().c_str());
     QCOMPARE(m_provider->attempt()->answers(), expectedAnswers);
 }
 
@@ -541,10 +548,10 @@ void TestMockProvider::countdownSubmitsOnceAtZero()
     QCOMPARE(m_submitLines.size(), 1);
 
     const Json stored = attemptsOf(test.id());
-    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(int(stored.size()), 1);
     QCOMPARE(stored[0]["status"].get<std::string>(), "submitted");
     QCOMPARE(stored[0]["result"].get<std::string>(), "1");
-    QCOMPARE(Json::parse(stored[0]["answers"].get<std::string>()), Json::parse(R"({"0":[1]})"));
+    QCOMPARE(QString::fromStdString(stored[0]["answers"].get<std::string>()), uR"({"0":[1]})"_s);
 }
 
 void TestMockProvider::submittingTwiceWritesOnce()
@@ -568,7 +575,7 @@ void TestMockProvider::submittingTwiceWritesOnce()
     QCOMPARE(m_submitLines.size(), 1);
     QVERIFY(!m_provider->loading());
     const Json stored = attemptsOf(test.id());
-    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(int(stored.size()), 1);
     QCOMPARE(QString::fromStdString(stored[0]["end_time"].get<std::string>()), firstEnd);
     QCOMPARE(stored[0]["result"].get<std::string>(), "1");
 }
