@@ -129,6 +129,7 @@ private Q_SLOTS:
     void uploadFailingTwiceRaisesTheError();
     void uploadRefusedByServerGivesNoAddress();
 
+    void namesAreTakenLiterally();
     void deleteByName_data();
     void deleteByName();
     void deleteOfMissingFileReportsError();
@@ -289,6 +290,16 @@ void TestMediaStore::uploadRefusedByServerGivesNoAddress()
     QCOMPARE(result.address, std::nullopt);
     // A refusal is an answer, not a failure: no second attempt.
     QCOMPARE(proxy.connections(), 1);
+}
+
+void TestMediaStore::namesAreTakenLiterally()
+{
+    const QString local = makeFile(u"odd.pdf"_s, "pdf");
+    const UploadResult result = QCoro::waitFor(captured(MediaStore::upload(local, u"a%41 #b"_s)));
+    QVERIFY2(!result.threw, qPrintable(result.error));
+    QVERIFY(QDir(m_ftp.rootDir()).exists(u"a%41 #b.pdf"_s));
+    QCOMPARE(QCoro::waitFor(MediaStore::deleteFiles({u"a%41 #b.pdf"_s})), QString());
+    QVERIFY(!QDir(m_ftp.rootDir()).exists(u"a%41 #b.pdf"_s));
 }
 
 void TestMediaStore::deleteByName_data()

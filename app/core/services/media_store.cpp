@@ -30,8 +30,9 @@ QString MediaStoreTarget::ftpAddress(const QString &name) const
     url.setScheme(u"ftp"_s);
     url.setHost(host);
     url.setPort(port);
-    // A relative path: the file lives in the login directory.
-    url.setPath(u"/"_s + name);
+    // The file lives in the login directory. The name is taken literally: a
+    // "%" in it is a character, not an escape.
+    url.setPath(u"/"_s + name, QUrl::DecodedMode);
     return url.toString(QUrl::FullyEncoded);
 }
 
