@@ -2,6 +2,7 @@
 #include "fixtures/ftp_server.h"
 #include "log.h"
 #include "services/media_store.h"
+#include "services/media_store_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,9 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
+    void storeAddressSetting_data();
+    void storeAddressSetting();
+
     void uploadReportsProgressAndPublicAddress();
     void mediaUploadObjectFollowsProgress();
     void uploadIsRetriedOnce();
@@ -201,6 +205,46 @@ void TestMediaStore::putOnStore(const FtpServerProcess &server, const QString &n
     QFile file(QDir(server.rootDir()).filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("stored");
+}
+
+void TestMediaStore::storeAddressSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("host"); // empty: the setting is refused
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("host only") << u"media.example.test"_s << u"media.example.test"_s << 21;
+    QTest::newRow("host and port") << u"media.example.test:2121"_s << u"media.example.test"_s << 2121;
+    QTest::newRow("with scheme") << u"ftp://10.0.0.5:21/"_s << u"10.0.0.5"_s << 21;
+    QTest::newRow("ipv6 with port") << u"[::1]:2121"_s << u"::1"_s << 2121;
+    QTest::newRow("ipv6 bare") << u"fe80::1"_s << u"fe80::1"_s << 21;
+    QTest::newRow("port zero") << u"h:0"_s << QString() << 0;
+    QTest::newRow("port not a number") << u"h:ftp"_s << QString() << 0;
+    QTest::newRow("port too large") << u"h:70000"_s << QString() << 0;
+    QTest::newRow("credentials in host") << u"user:pw@h"_s << QString() << 0;
+    QTest::newRow("path in host") << u"h/uploads"_s << QString() << 0;
+    QTest::newRow("relative folder") << u"file:uploads"_s << QString() << 0;
+    QTest::newRow("empty") << QString() << QString() << 0;
+}
+
+void TestMediaStore::storeAddressSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    InstallationSettings settings;
+    settings.ftpHost = setting;
+    QString error;
+    const std::optional<MediaStoreTarget> target = MediaStoreTarget::fromSettings(settings, &error);
+    if (host.isEmpty()) {
+        QVERIFY(!target);
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(target, qPrintable(error));
+    QCOMPARE(target->host, host);
+    QCOMPARE(target->port, port);
+    QVERIFY(!target->isLocal());
 }
 
 void TestMediaStore::uploadReportsProgressAndPublicAddress()

@@ -158,10 +158,10 @@ QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chro
         return target.isLocal() ? localbackend::deleteFiles(target.localDir, names)
                                 : ftpbackend::deleteFiles(target, names, timeout);
     };
-    std::function<QString(const QString &)> onStartFailure = [](const QString &reason) {
-        return u"Cannot start the media deletion: "_s + reason;
+    std::function<QString(const QString &)> onFailure = [](const QString &reason) {
+        return u"The media deletion failed: "_s + reason;
     };
-    OffThread<QString> job(&context, std::move(work), std::move(onStartFailure));
+    OffThread<QString> job(&context, std::move(work), std::move(onFailure));
     const QString result = co_await job;
     if (result.isEmpty())
         Log::info(u"Media deletion of %1 file(s) done"_s.arg(names.size()));
@@ -243,10 +243,10 @@ QCoro::Task<std::optional<QString>> MediaStore::upload(const QString &localFile,
         }
         return last;
     };
-    std::function<TransferOutcome(const QString &)> onStartFailure = [](const QString &reason) {
-        return TransferOutcome{TransferStatus::Failed, u"Cannot start the media upload: "_s + reason};
+    std::function<TransferOutcome(const QString &)> onFailure = [](const QString &reason) {
+        return TransferOutcome{TransferStatus::Failed, u"The media upload failed: "_s + reason};
     };
-    OffThread<TransferOutcome> job(&context, std::move(work), std::move(onStartFailure));
+    OffThread<TransferOutcome> job(&context, std::move(work), std::move(onFailure));
     const TransferOutcome outcome = co_await job;
 
     switch (outcome.status) {
