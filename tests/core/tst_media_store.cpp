@@ -129,6 +129,7 @@ private Q_SLOTS:
 
     void uploadReportsProgressAndPublicAddress();
     void mediaUploadObjectFollowsProgress();
+    void uploadReplacesAnExistingFileWhole();
     void uploadIsRetriedOnce();
     void uploadFailingTwiceRaisesTheError();
     void uploadRefusedByServerGivesNoAddress();
@@ -289,6 +290,38 @@ void TestMediaStore::mediaUploadObjectFollowsProgress()
     QCOMPARE(upload.total(), 200 * 1024);
     QCOMPARE(upload.fraction(), 1.0);
     QVERIFY(!upload.isRunning());
+}
+
+void TestMediaStore::uploadReplacesAnExistingFileWhole()
+{
+    const QString stored = QDir(m_ftp.rootDir()).filePath(u"v-2.mp4"_s);
+    putOnStore(m_ftp, u"v-2.mp4"_s);
+    const QByteArray stale = readAll(stored);
+
+    // An upload broken off half-way leaves the file the record points at as it was.
+    const QString big = m_dir.filePath(u"big-ftp.mp4"_s);
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(512LL * 1024 * 1024));
+    }
+    auto *broken = new MediaUpload(big, u"v-2"_s);
+    connect(broken, &MediaUpload::progressChanged, broken, [broken](qint64 sent, qint64) {
+        if (sent > 0)
+            broken->cancel();
+    });
+    const UploadResult cancelled = QCoro::waitFor(captured(broken->start()));
+    delete broken;
+    QVERIFY(cancelled.threw);
+    QCOMPARE(readAll(stored), stale);
+
+    // A complete one replaces it.
+    const QByteArray content = randomBytes(100 * 1024);
+    const UploadResult done =
+        QCoro::waitFor(captured(MediaStore::upload(makeFile(u"new.mp4"_s, content), u"v-2"_s)));
+    QVERIFY2(!done.threw, qPrintable(done.error));
+    QCOMPARE(readAll(stored), content);
+    QVERIFY(!QDir(m_ftp.rootDir()).exists(u"v-2.mp4.part"_s));
 }
 
 void TestMediaStore::uploadIsRetriedOnce()
