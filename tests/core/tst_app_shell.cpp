@@ -262,9 +262,14 @@ void TestAppShell::settingsLoadAllKeys()
                     "phone=+91 98765 43210\n"
                     "email=help@example.test\n"
                     "whatsapp=919876543210\n");
+    QStringList logged;
+    Log::setSink([&logged](LogLevel, const QString &line) { logged.append(line); });
     QString error;
     const std::optional<InstallationSettings> s = InstallationSettings::load(path, &error);
+    Log::setSink({});
     QVERIFY2(s, qPrintable(error));
+    for (const QString &line : std::as_const(logged))
+        QVERIFY2(!line.contains(u"word#1"_s) && !line.contains(u"k-123"_s), qPrintable(line));
     QCOMPARE(s->apiBaseUrl, u"https://svc.example.test/public/api/"_s);
     QCOMPARE(s->apiKey, u"k-123"_s);
     QCOMPARE(s->configId, u"cfg-1"_s);

@@ -2,6 +2,7 @@
 #include "fixtures/ftp_server.h"
 #include "log.h"
 #include "services/media_store.h"
+#include "services/media_store_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,12 +124,17 @@ private Q_SLOTS:
     void initTestCase();
     void init();
 
+    void storeAddressSetting_data();
+    void storeAddressSetting();
+
     void uploadReportsProgressAndPublicAddress();
     void mediaUploadObjectFollowsProgress();
+    void uploadReplacesAnExistingFileWhole();
     void uploadIsRetriedOnce();
     void uploadFailingTwiceRaisesTheError();
     void uploadRefusedByServerGivesNoAddress();
 
+    void namesAreTakenLiterally();
     void deleteByName_data();
     void deleteByName();
     void deleteOfMissingFileReportsError();
@@ -202,6 +208,46 @@ void TestMediaStore::putOnStore(const FtpServerProcess &server, const QString &n
     file.write("stored");
 }
 
+void TestMediaStore::storeAddressSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("host"); // empty: the setting is refused
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("host only") << u"media.example.test"_s << u"media.example.test"_s << 21;
+    QTest::newRow("host and port") << u"media.example.test:2121"_s << u"media.example.test"_s << 2121;
+    QTest::newRow("with scheme") << u"ftp://10.0.0.5:21/"_s << u"10.0.0.5"_s << 21;
+    QTest::newRow("ipv6 with port") << u"[::1]:2121"_s << u"::1"_s << 2121;
+    QTest::newRow("ipv6 bare") << u"fe80::1"_s << u"fe80::1"_s << 21;
+    QTest::newRow("port zero") << u"h:0"_s << QString() << 0;
+    QTest::newRow("port not a number") << u"h:ftp"_s << QString() << 0;
+    QTest::newRow("port too large") << u"h:70000"_s << QString() << 0;
+    QTest::newRow("credentials in host") << u"user:pw@h"_s << QString() << 0;
+    QTest::newRow("path in host") << u"h/uploads"_s << QString() << 0;
+    QTest::newRow("relative folder") << u"file:uploads"_s << QString() << 0;
+    QTest::newRow("empty") << QString() << QString() << 0;
+}
+
+void TestMediaStore::storeAddressSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    InstallationSettings settings;
+    settings.ftpHost = setting;
+    QString error;
+    const std::optional<MediaStoreTarget> target = MediaStoreTarget::fromSettings(settings, &error);
+    if (host.isEmpty()) {
+        QVERIFY(!target);
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(target, qPrintable(error));
+    QCOMPARE(target->host, host);
+    QCOMPARE(target->port, port);
+    QVERIFY(!target->isLocal());
+}
+
 void TestMediaStore::uploadReportsProgressAndPublicAddress()
 {
     const QByteArray content = randomBytes(3 * 1024 * 1024 + 17);
@@ -244,6 +290,38 @@ void TestMediaStore::mediaUploadObjectFollowsProgress()
     QCOMPARE(upload.total(), 200 * 1024);
     QCOMPARE(upload.fraction(), 1.0);
     QVERIFY(!upload.isRunning());
+}
+
+void TestMediaStore::uploadReplacesAnExistingFileWhole()
+{
+    const QString stored = QDir(m_ftp.rootDir()).filePath(u"v-2.mp4"_s);
+    putOnStore(m_ftp, u"v-2.mp4"_s);
+    const QByteArray stale = readAll(stored);
+
+    // An upload broken off half-way leaves the file the record points at as it was.
+    const QString big = m_dir.filePath(u"big-ftp.mp4"_s);
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(512LL * 1024 * 1024));
+    }
+    auto *broken = new MediaUpload(big, u"v-2"_s);
+    connect(broken, &MediaUpload::progressChanged, broken, [broken](qint64 sent, qint64) {
+        if (sent > 0)
+            broken->cancel();
+    });
+    const UploadResult cancelled = QCoro::waitFor(captured(broken->start()));
+    delete broken;
+    QVERIFY(cancelled.threw);
+    QCOMPARE(readAll(stored), stale);
+
+    // A complete one replaces it.
+    const QByteArray content = randomBytes(100 * 1024);
+    const UploadResult done =
+        QCoro::waitFor(captured(MediaStore::upload(makeFile(u"new.mp4"_s, content), u"v-2"_s)));
+    QVERIFY2(!done.threw, qPrintable(done.error));
+    QCOMPARE(readAll(stored), content);
+    QVERIFY(!QDir(m_ftp.rootDir()).exists(u"v-2.mp4.part"_s));
 }
 
 void TestMediaStore::uploadIsRetriedOnce()
@@ -289,6 +367,16 @@ void TestMediaStore::uploadRefusedByServerGivesNoAddress()
     QCOMPARE(result.address, std::nullopt);
     // A refusal is an answer, not a failure: no second attempt.
     QCOMPARE(proxy.connections(), 1);
+}
+
+void TestMediaStore::namesAreTakenLiterally()
+{
+    const QString local = makeFile(u"odd.pdf"_s, "pdf");
+    const UploadResult result = QCoro::waitFor(captured(MediaStore::upload(local, u"a%41 #b"_s)));
+    QVERIFY2(!result.threw, qPrintable(result.error));
+    QVERIFY(QDir(m_ftp.rootDir()).exists(u"a%41 #b.pdf"_s));
+    QCOMPARE(QCoro::waitFor(MediaStore::deleteFiles({u"a%41 #b.pdf"_s})), QString());
+    QVERIFY(!QDir(m_ftp.rootDir()).exists(u"a%41 #b.pdf"_s));
 }
 
 void TestMediaStore::deleteByName_data()

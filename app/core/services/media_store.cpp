@@ -30,8 +30,9 @@ QString MediaStoreTarget::ftpAddress(const QString &name) const
     url.setScheme(u"ftp"_s);
     url.setHost(host);
     url.setPort(port);
-    // A relative path: the file lives in the login directory.
-    url.setPath(u"/"_s + name);
+    // The file lives in the login directory. The name is taken literally: a
+    // "%" in it is a character, not an escape.
+    url.setPath(u"/"_s + name, QUrl::DecodedMode);
     return url.toString(QUrl::FullyEncoded);
 }
 
@@ -157,10 +158,10 @@ QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chro
         return target.isLocal() ? localbackend::deleteFiles(target.localDir, names)
                                 : ftpbackend::deleteFiles(target, names, timeout);
     };
-    std::function<QString(const QString &)> onStartFailure = [](const QString &reason) {
-        return u"Cannot start the media deletion: "_s + reason;
+    std::function<QString(const QString &)> onFailure = [](const QString &reason) {
+        return u"The media deletion failed: "_s + reason;
     };
-    OffThread<QString> job(&context, std::move(work), std::move(onStartFailure));
+    OffThread<QString> job(&context, std::move(work), std::move(onFailure));
     const QString result = co_await job;
     if (result.isEmpty())
         Log::info(u"Media deletion of %1 file(s) done"_s.arg(names.size()));
@@ -242,10 +243,10 @@ QCoro::Task<std::optional<QString>> MediaStore::upload(const QString &localFile,
         }
         return last;
     };
-    std::function<TransferOutcome(const QString &)> onStartFailure = [](const QString &reason) {
-        return TransferOutcome{TransferStatus::Failed, u"Cannot start the media upload: "_s + reason};
+    std::function<TransferOutcome(const QString &)> onFailure = [](const QString &reason) {
+        return TransferOutcome{TransferStatus::Failed, u"The media upload failed: "_s + reason};
     };
-    OffThread<TransferOutcome> job(&context, std::move(work), std::move(onStartFailure));
+    OffThread<TransferOutcome> job(&context, std::move(work), std::move(onFailure));
     const TransferOutcome outcome = co_await job;
 
     switch (outcome.status) {
