@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -629,12 +630,17 @@ void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("rounds"); // rounds of create and read after the first read
 
-    // A text body on a failure makes the list operation raise.
-    QTest::newRow("text on a 500") << 500 << QByteArray("text/plain") << QByteArray("Internal Server Error");
-    QTest::newRow("HTML on a 200") << 200 << QByteArray("text/html") << QByteArray("<html>maintenance</html>");
+    // A text body on a failure makes the list operation raise: no page came
+    // back, so one round is tried and no more.
+    QTest::newRow("text on a 500") << 500 << QByteArray("text/plain") << QByteArray("Internal Server Error") << 1;
+    // These decode to an empty page: the service answered, just not usefully.
+    QTest::newRow("HTML on a 200") << 200 << QByteArray("text/html") << QByteArray("<html>maintenance</html>")
+                                   << MockProvider::kAttemptRounds;
     QTest::newRow("page of wrong types") << 200 << QByteArray("application/json")
-                                         << QByteArray(R"({"data":[1,2],"total":"many","message":7})");
+                                         << QByteArray(R"({"data":[1,2],"total":"many","message":7})")
+                                         << MockProvider::kAttemptRounds;
 }
 
 void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound()
@@ -642,6 +648,7 @@ void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound()
     QFETCH(int, status);
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
+    QFETCH(int, rounds);
 
     ScriptedResponder responder;
     QVERIFY(responder.start());
@@ -662,12 +669,19 @@ void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound()
 
     // The questions, the first read, then per round one create and one read.
     const auto requests = responder.requests();
-    QCOMPARE(requests.size(), 2 + 2 * MockProvider::kAttemptRounds);
+    QCOMPARE(requests.size(), 2 + 2 * rounds);
     QCOMPARE(requests.first().path, QByteArray("/public/api/rest/quiz_questions"));
+    QSet<QByteArray> createdPaths;
     int creates = 0;
-    for (const auto &request : requests)
-        creates += request.method == "PUT";
-    QCOMPARE(creates, MockProvider::kAttemptRounds);
+    for (const auto &request : requests) {
+        if (request.method == "PUT") {
+            ++creates;
+            createdPaths.insert(request.path);
+        }
+    }
+    QCOMPARE(creates, rounds);
+    // Every retried create writes the same record.
+    QCOMPARE(createdPaths.size(), 1);
 
     responder.clearRequests();
     QCoro::waitFor(m_provider->submitQuiz(test));
