@@ -249,6 +249,7 @@ void TestAppShell::settingsLoadAllKeys()
                     "ftp_password=pa ss,word#1;x\n"
                     "public_url=https://svc.example.test/public/uploads/uploads\n"
                     "own_media_prefix=https://svc.example.test/public/\n"
+                    "ca_file=/etc/quenlo/media-ca.pem\n"
                     "[payment]\n"
                     "key_id=rzp_test_1\n"
                     "checkout_url=\n"
@@ -278,6 +279,7 @@ void TestAppShell::settingsLoadAllKeys()
     QCOMPARE(s->ftpPassword, u"pa ss,word#1;x"_s);
     QCOMPARE(s->publicUploadsUrl, u"https://svc.example.test/public/uploads/uploads/"_s);
     QCOMPARE(s->ownMediaPrefix, u"https://svc.example.test/public/"_s);
+    QCOMPARE(s->ftpCaFile, u"/etc/quenlo/media-ca.pem"_s);
     QCOMPARE(s->razorpayKeyId, u"rzp_test_1"_s);
     QCOMPARE(s->checkoutUrl, QString());
     QCOMPARE(s->pushUrl, u"http://127.0.0.1:9/push"_s);

@@ -101,6 +101,7 @@ std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const Installatio
     }
     target.user = settings.ftpUser;
     target.password = settings.ftpPassword;
+    target.caFile = settings.ftpCaFile;
     return target;
 }
 
