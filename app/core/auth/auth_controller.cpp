@@ -65,6 +65,15 @@ AuthController::AuthController(QObject *parent)
 {
 }
 
+AuthController *AuthController::create(QObject *parent)
+{
+    auto *controller = new AuthController(parent);
+    AppProviders::setAuthController(controller);
+    // init() catches its own failures, so nothing is lost by not waiting.
+    controller->init();
+    return controller;
+}
+
 AuthController *AuthController::of()
 {
     return AppProviders::authController();
