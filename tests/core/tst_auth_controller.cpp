@@ -7,8 +7,11 @@
 #include "config/installation_settings.h"
 #include "services/shared_preferences_services.h"
 
+#include "services/dio_service.h"
+
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
+#include "fixtures/scripted_responder.h"
 
 #include <QCoroTask>
 #include <QSettings>
@@ -217,11 +220,12 @@ private Q_SLOTS:
         QFETCH(bool, admin);
 
         const QString device = SharedPreferencesServices::deviceUuid();
+        const QString phone = newPhone();
         QString id = newId();
         if (!record.is_null()) {
             if (record.value("device_id", Json()) == Json("THIS"))
                 record["device_id"] = device.toStdString();
-            record["phone"] = newPhone().toStdString();
+            record["phone"] = phone.toStdString();
             record["password"] = "secret-1";
             record["name"] = "Meera";
             id = seedUser(record);
@@ -254,6 +258,12 @@ private Q_SLOTS:
             AuthController nextStart;
             QCoro::waitFor(nextStart.init());
             QVERIFY(m_navigator.replacedRoutes().isEmpty());
+
+            // Rewriting the binding kept the password the account signs in with.
+            SharedPreferencesServices::clear();
+            AuthController signingIn;
+            QCoro::waitFor(signingIn.signIn(phone, u"secret-1"_s));
+            QCOMPARE(SharedPreferencesServices::uid(), id);
         }
     }
 
@@ -367,6 +377,79 @@ private Q_SLOTS:
         QCoro::waitFor(auth.deleteProfile());
         QVERIFY(!auth.loading());
         QVERIFY(!SharedPreferencesServices::uid().isEmpty());
+    }
+
+    // Replies no honest service gives: whatever they are, the busy flag ends
+    // cleared, the user is told, and nothing is stored or opened.
+    void nonsenseReplies_data()
+    {
+        QTest::addColumn<QByteArray>("scenario");
+        QTest::newRow("text body on a 500") << QByteArray("text500");
+        QTest::newRow("not JSON on a 200") << QByteArray("garbage200");
+        QTest::newRow("page with a text for data") << QByteArray("badPage");
+        QTest::newRow("no answer within the time-out") << QByteArray("hang");
+    }
+
+    void nonsenseReplies()
+    {
+        QFETCH(QByteArray, scenario);
+        ScriptedResponder responder;
+        QVERIFY(responder.start());
+        using Reply = ScriptedResponder::Reply;
+        if (scenario == "text500")
+            responder.respondAlways(Reply::text(500, "Server Error"));
+        else if (scenario == "garbage200")
+            responder.respondAlways(Reply::text(200, "<html>hello</html>", "application/json"));
+        else if (scenario == "badPage")
+            responder.respondAlways(Reply::json(200, R"({"current_page":1,"data":"none","total":1})"));
+        else
+            responder.respondAlways(Reply::hang());
+        useService(responder.baseUrl(), u"key"_s);
+        const auto previousTimeout = DioService::timeout();
+        DioService::setTimeout(std::chrono::milliseconds(300));
+
+        AuthController auth;
+        QCoro::waitFor(auth.signIn(newPhone(), u"secret-1"_s));
+        QCoro::waitFor(auth.signUp(newPhone(), u"secret-1"_s));
+        SharedPreferencesServices::setUid(newId());
+        const std::optional<UserModel> user = QCoro::waitFor(auth.getUser());
+        DioService::setTimeout(previousTimeout);
+
+        QVERIFY(!user);
+        QVERIFY(!auth.loading());
+        QCOMPARE(m_navigator.toasts().size(), 2);
+        for (const QString &toast : m_navigator.toasts()) {
+            QVERIFY2(!toast.isEmpty(), qPrintable(toast));
+            QVERIFY2(toast != u"User not found ! Please signup first !"_s, qPrintable(toast));
+        }
+        QVERIFY(m_navigator.replacedRoutes().isEmpty());
+        QVERIFY(!SharedPreferencesServices::isLoggedIn());
+        // Only reads were attempted: no account was written.
+        for (const ScriptedResponder::Request &request : responder.requests())
+            QCOMPARE(request.method, QByteArray("GET"));
+    }
+
+    // The service refuses to store a new account: sign-up stops there.
+    void signUpNotSaved()
+    {
+        ScriptedResponder responder;
+        QVERIFY(responder.start());
+        responder.setHandler([](const ScriptedResponder::Request &request) {
+            if (request.method == "GET") {
+                return ScriptedResponder::Reply::json(
+                    200, R"({"current_page":1,"data":[],"first_page_url":"x","from":null,"last_page":1,)"
+                         R"("last_page_url":"x","links":[],"next_page_url":null,"path":"x","per_page":1,)"
+                         R"("prev_page_url":null,"to":null,"total":0})");
+            }
+            return ScriptedResponder::Reply::json(422, R"({"message":"The phone has already been taken."})");
+        });
+        useService(responder.baseUrl(), u"key"_s);
+
+        AuthController auth;
+        QCoro::waitFor(auth.signUp(newPhone(), u"secret-1"_s));
+        QCOMPARE(m_navigator.toasts(), QStringList{u"Error: The phone has already been taken."_s});
+        expectSignedOut(auth);
+        QVERIFY(!auth.details());
     }
 
     void errorToast_data()
