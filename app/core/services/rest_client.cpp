@@ -95,7 +95,10 @@ QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString
         req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
         reply = m_manager->sendCustomRequest(req, method, QByteArray());
     }
-    co_return co_await finish(reply, method);
+    // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
+    // expression twice across the suspension.
+    QCoro::Task<RestReply> pending = finish(reply, method);
+    co_return co_await pending;
 }
 
 QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<QHttpMultiPart> form)
@@ -106,7 +109,8 @@ QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<Q
     Log::info(u"REST request: POST "_s + loggable(url));
     QNetworkReply *reply = m_manager->post(req, form.get());
     form.release()->setParent(reply);
-    co_return co_await finish(reply, QByteArrayLiteral("POST"));
+    QCoro::Task<RestReply> pending = finish(reply, QByteArrayLiteral("POST"));
+    co_return co_await pending;
 }
 
 QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray method)
