@@ -279,20 +279,10 @@ QImage renderInclineFigure(QSize size)
     p.setFont(sansFont(h * 0.06, QFont::Normal));
     p.drawText(QPointF(base.x() + 70, base.y() - 12), u"30°"_s);
 
-    // The block sits half-way up the slope, rotated with it.
+    // The block sits half-way up the slope, rotated with it; the forces are
+    // drawn first so they seem to act from the block's centre.
     const QPointF mid = base + (top - base) * 0.55;
-    const qreal side = h * 0.18;
-    p.save();
-    p.translate(mid);
-    p.rotate(-30);
-    p.setBrush(QColor(0xff, 0x8f, 0x00));
-    p.setPen(QPen(QColor(0xe6, 0x51, 0x00), 3));
-    p.drawRect(QRectF(-side / 2, -side, side, side));
-    p.setPen(Qt::black);
-    p.setFont(sansFont(h * 0.055, QFont::Bold));
-    p.drawText(QRectF(-side / 2, -side, side, side), Qt::AlignCenter, u"10 kg"_s);
-    p.restore();
-
+    const qreal side = h * 0.2;
     const QPointF centre = mid + QPointF(-side / 2 * qSin(angle), -side / 2 * qCos(angle));
     auto arrow = [&p](QPointF from, QPointF to, const QColor &colour) {
         p.setPen(QPen(colour, 3));
@@ -302,13 +292,27 @@ QImage renderInclineFigure(QSize size)
         p.setBrush(colour);
         p.drawPolygon(QPolygonF({to, to - d * 14 + n * 7, to - d * 14 - n * 7}));
     };
-    arrow(centre, centre + QPointF(0, h * 0.3), QColor(0xc6, 0x28, 0x28));
-    arrow(centre, centre + QPointF(-h * 0.25 * qSin(angle), -h * 0.25 * qCos(angle)), QColor(0x2e, 0x7d, 0x32));
+    const QPointF weightTip = centre + QPointF(0, h * 0.32);
+    const QPointF normalTip = centre + QPointF(-h * 0.3 * qSin(angle), -h * 0.3 * qCos(angle));
+    arrow(centre, weightTip, QColor(0xc6, 0x28, 0x28));
+    arrow(centre, normalTip, QColor(0x2e, 0x7d, 0x32));
+
+    p.save();
+    p.translate(mid);
+    p.rotate(-30);
+    p.setBrush(QColor(0xff, 0x8f, 0x00));
+    p.setPen(QPen(QColor(0xe6, 0x51, 0x00), 3));
+    p.drawRect(QRectF(-side / 2, -side, side, side));
+    p.setPen(Qt::black);
+    p.setFont(sansFont(h * 0.042, QFont::Bold));
+    p.drawText(QRectF(-side / 2, -side, side, side), Qt::AlignCenter, u"10 kg"_s);
+    p.restore();
+
     p.setFont(sansFont(h * 0.055, QFont::Bold));
     p.setPen(QColor(0xc6, 0x28, 0x28));
-    p.drawText(centre + QPointF(10, h * 0.3), u"mg"_s);
+    p.drawText(weightTip + QPointF(10, -4), u"mg"_s);
     p.setPen(QColor(0x2e, 0x7d, 0x32));
-    p.drawText(centre + QPointF(-h * 0.25 * qSin(angle) - 30, -h * 0.25 * qCos(angle) - 8), u"N"_s);
+    p.drawText(normalTip + QPointF(-28, -6), u"N"_s);
     p.end();
     return image;
 }

@@ -452,7 +452,7 @@ private:
             {QColor(0x0d, 0x47, 0xa1), QColor(0x00, 0xac, 0xc1), u"NEW THIS WEEK"_s, u"Semester 3 notes are live"_s,
              u"Data structures lecture notes and model papers"_s, DemoMotif::Book},
             {QColor(0x4a, 0x14, 0x8c), QColor(0xd8, 0x1b, 0x60), u"MOCK TESTS"_s, u"Test yourself today"_s,
-             u"A free quick check and a full engineering mechanics mock"_s, DemoMotif::Clock},
+             u"Free quick check · Mechanics full mock"_s, DemoMotif::Clock},
             {QColor(0xbf, 0x36, 0x0c), QColor(0xff, 0xa0, 0x00), u"LIVE"_s, u"Join a live class"_s,
              u"Doubt clearing with your teachers, every week"_s, DemoMotif::Play},
         }};
