@@ -1,10 +1,9 @@
 #include "demo_seed.h"
 
 #include "demo_content.h"
-#include "demo_documents.h"
 #include "demo_gui_session.h"
+#include "demo_media_writer.h"
 #include "demo_pictures.h"
-#include "demo_video.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -13,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
@@ -66,84 +66,18 @@ std::string testWindowTime(const QDateTime &t) { return text(t.toString(u"yyyy-M
 
 constexpr qint64 dayMs = 24LL * 60 * 60 * 1000;
 
-// Writes media files and hands back their public addresses; a file that
-// cannot be made yields an empty address and a line for the operator.
-class MediaWriter
+// Test windows and live classes start on whole minutes, as the pickers set them.
+QDateTime minuteFloor(const QDateTime &t)
 {
-public:
-    MediaWriter(std::filesystem::path dir, std::string publicUrl, bool canPaint, std::vector<std::string> &lines)
-        : m_dir(std::move(dir)), m_publicUrl(std::move(publicUrl)), m_canPaint(canPaint), m_lines(lines)
-    {
-        if (!m_publicUrl.empty() && m_publicUrl.back() != '/')
-            m_publicUrl += '/';
-        std::error_code ec;
-        std::filesystem::create_directories(m_dir, ec);
-        if (ec) {
-            m_lines.push_back("Demo media folder " + m_dir.string() + " could not be created (" + ec.message()
-                              + "): the demo records carry no pictures, documents or video.");
-            m_canPaint = false;
-        } else if (!m_canPaint) {
-            m_lines.push_back("Demo media skipped: this process runs a non-graphical Qt application, so pictures, "
-                              "documents and video cannot be drawn.");
-        }
-    }
-
-    std::string cover(const std::string &id, const DemoCover &cover, QSize size)
-    {
-        if (!m_canPaint)
-            return {};
-        return image(id + ".png", renderDemoCover(cover, size));
-    }
-
-    std::string image(const std::string &fileName, const QImage &picture)
-    {
-        if (!m_canPaint)
-            return {};
-        if (!picture.save(qPath(fileName), "PNG"))
-            return failed(fileName, "the picture could not be written");
-        return m_publicUrl + fileName;
-    }
-
-    std::string pdf(const std::string &id, const DemoDocument &document)
-    {
-        if (!m_canPaint)
-            return {};
-        const std::string fileName = id + ".pdf";
-        if (!writeDemoPdf(qPath(fileName), document))
-            return failed(fileName, "the document could not be written");
-        return m_publicUrl + fileName;
-    }
-
-    std::string video(const std::string &id, const QString &title, const QString &subtitle)
-    {
-        if (!m_canPaint)
-            return {};
-        const std::string fileName = id + ".webm";
-        std::string error;
-        if (!writeDemoVideo(m_dir / fileName, title, subtitle, error))
-            return failed(fileName, error);
-        return m_publicUrl + fileName;
-    }
-
-private:
-    QString qPath(const std::string &fileName) const { return QString::fromStdString((m_dir / fileName).string()); }
-
-    std::string failed(const std::string &fileName, const std::string &why)
-    {
-        m_lines.push_back("Demo media " + fileName + " was not made: " + why + ".");
-        return {};
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_publicUrl;
-    bool m_canPaint;
-    std::vector<std::string> &m_lines;
-};
+    QDateTime floored = t;
+    floored.setTime(QTime(t.time().hour(), t.time().minute()));
+    return floored;
+}
 
 class SeedBuilder
 {
 public:
-    SeedBuilder(MediaWriter &media, const DemoCredentials &credentials)
+    SeedBuilder(DemoMediaWriter &media, const DemoCredentials &credentials)
         : m_media(media), m_credentials(credentials), m_now(QDateTime::currentDateTime())
     {
     }
@@ -413,13 +347,6 @@ private:
                 true);
     }
 
-    QDateTime minuteFloor(const QDateTime &t) const
-    {
-        QDateTime floored = t;
-        floored.setTime(QTime(t.time().hour(), t.time().minute()));
-        return floored;
-    }
-
     void addLiveClasses()
     {
         auto live = [&](unsigned n, const std::string &semesterId, const char *name, const char *description,
@@ -468,7 +395,7 @@ private:
         const char *question;
         std::vector<const char *> options; // no option may contain a comma: the wire form joins them with ","
         std::vector<int> correct;
-        QImage picture;
+        QImage (*figure)(QSize) = nullptr;
     };
 
     void addMockTest(unsigned n, const char *name, const char *description, const QDateTime &start,
@@ -496,7 +423,7 @@ private:
                                        {"question", q.question},
                                        {"options", options},
                                        {"correct_index", correct},
-                                       {"image_url", q.picture.isNull() ? std::string() : m_media.image(id + ".png", q.picture)}});
+                                       {"image_url", q.figure == nullptr ? std::string() : m_media.drawing(id, q.figure, {640, 400})}});
         }
     }
 
@@ -523,7 +450,7 @@ private:
                      {"What is the in-order traversal of the tree shown?",
                       {"A B D E C F G", "D B E A F C G", "D E B F G C A", "A B C D E F G"},
                       {1},
-                      m_treeFigure},
+                      renderBinaryTreeFigure},
                      {"In which order does a stack remove its elements?",
                       {"Last in first out", "First in first out", "By priority", "In sorted order"},
                       {0},
@@ -540,7 +467,7 @@ private:
                       "along the incline? (g = 9.81 m/s²)",
                       {"84.96 N", "98.1 N", "49.05 N", "0 N"},
                       {2},
-                      m_inclineFigure},
+                      renderInclineFigure},
                      {"The coefficient of static friction is the ratio of",
                       {"limiting friction to normal reaction", "normal reaction to limiting friction",
                        "weight to normal reaction", "applied force to weight"},
@@ -600,23 +527,13 @@ private:
                  {"created_at", localIso(m_now)}});
     }
 
-public:
-    void setFigures(QImage tree, QImage incline)
-    {
-        m_treeFigure = std::move(tree);
-        m_inclineFigure = std::move(incline);
-    }
-
-private:
-    MediaWriter &m_media;
+    DemoMediaWriter &m_media;
     const DemoCredentials &m_credentials;
     QDateTime m_now;
     DemoSeed m_seed;
     std::string m_cse3;
     std::string m_mech1;
     unsigned m_questionCount = 0;
-    QImage m_treeFigure;
-    QImage m_inclineFigure;
 };
 
 } // namespace
@@ -643,13 +560,23 @@ DemoSeed makeDemoSeed(const std::filesystem::path &mediaDir, const std::string &
 DemoSeed makeDemoSeed(const std::filesystem::path &mediaDir, const std::string &publicUploadsUrl,
                       const DemoCredentials &credentials)
 {
-    const DemoGuiSession gui;
     std::vector<std::string> mediaLines;
-    MediaWriter media(mediaDir, publicUploadsUrl, gui.canPaint(), mediaLines);
-    SeedBuilder builder(media, credentials);
-    if (gui.canPaint())
-        builder.setFigures(renderBinaryTreeFigure({640, 400}), renderInclineFigure({640, 400}));
-    DemoSeed seed = builder.build();
+    std::error_code ec;
+    std::filesystem::create_directories(mediaDir, ec);
+    std::optional<DemoGuiSession> gui;
+    bool drawMedia = false;
+    if (ec) {
+        mediaLines.push_back("Demo media folder " + mediaDir.string() + " could not be created (" + ec.message()
+                             + "): the demo records carry no pictures, documents or video.");
+    } else {
+        gui.emplace();
+        drawMedia = gui->canPaint();
+        if (!drawMedia)
+            mediaLines.push_back("Demo media skipped: this process runs a non-graphical Qt application, so "
+                                 "pictures, documents and video cannot be drawn.");
+    }
+    DemoMediaWriter media(mediaDir, publicUploadsUrl, drawMedia, mediaLines);
+    DemoSeed seed = SeedBuilder(media, credentials).build();
     seed.lines.insert(seed.lines.end(), mediaLines.begin(), mediaLines.end());
     return seed;
 }

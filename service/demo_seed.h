@@ -51,7 +51,9 @@ inline constexpr std::string_view studentPhone = "+919876500002";
 // Writes the media files into mediaDir (created when missing) and refers to
 // them as publicUploadsUrl + file name. Media that cannot be made leave their
 // link empty (a chapter whose video fails falls back to an external link) and
-// add a line saying so; nothing here throws on a media failure.
+// add a line saying so; nothing here throws on a media failure. Call it on the
+// main thread before any other Qt use: it may create a short-lived
+// QGuiApplication (offscreen) for drawing and removes it before returning.
 DemoSeed makeDemoSeed(const std::filesystem::path &mediaDir, const std::string &publicUploadsUrl);
 DemoSeed makeDemoSeed(const std::filesystem::path &mediaDir, const std::string &publicUploadsUrl,
                       const DemoCredentials &credentials);
