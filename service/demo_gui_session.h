@@ -28,5 +28,6 @@ private:
     char m_arg2[16] = "offscreen";
     char *m_argv[4] = {m_arg0, m_arg1, m_arg2, nullptr};
     std::unique_ptr<QGuiApplication> m_ownApp;
+    QtMessageHandler m_previousHandler = nullptr;
     bool m_canPaint = false;
 };
