@@ -2,6 +2,8 @@
 
 #include "demo_video.h"
 
+#include <QImageWriter>
+
 DemoMediaWriter::DemoMediaWriter(std::filesystem::path dir, std::string publicUrl, bool enabled,
                                  std::vector<std::string> &lines)
     : m_dir(std::move(dir)), m_publicUrl(std::move(publicUrl)), m_enabled(enabled), m_lines(lines)
@@ -47,8 +49,12 @@ std::string DemoMediaWriter::video(const std::string &id, const QString &title, 
 
 std::string DemoMediaWriter::png(const std::string &fileName, const QImage &picture)
 {
-    if (!picture.save(filePath(fileName), "PNG"))
-        return failed(fileName, "the picture could not be written");
+    QImageWriter writer(filePath(fileName), "png");
+    // The fastest zlib level: pictures come out a little larger, and seeding
+    // spends most of its time here otherwise.
+    writer.setQuality(80);
+    if (!writer.write(picture))
+        return failed(fileName, "the picture could not be written (" + writer.errorString().toStdString() + ")");
     return m_publicUrl + fileName;
 }
 
