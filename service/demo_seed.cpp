@@ -6,7 +6,6 @@
 #include "demo_pictures.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 
 #include <array>
@@ -21,8 +20,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The second group of every demo id names the record kind, the last group
-// counts within it, so ids stay the same from one seeding to the next.
+// The first group of every demo id ends with the record kind and the last
+// group counts within it, so ids stay the same from one seeding to the next.
 enum class Kind : unsigned {
     Config = 1,
     User,
@@ -59,7 +58,7 @@ std::string currentBuildNumber()
 
 std::string text(const QString &s) { return s.toStdString(); }
 
-std::string localIso(const QDateTime &t) { return text(t.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s)); }
+std::string localIso(const QDateTime &t) { return text(t.toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"_s)); }
 
 // The form in which the test authoring screen writes a test window.
 std::string testWindowTime(const QDateTime &t) { return text(t.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s)); }
