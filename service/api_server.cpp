@@ -7,10 +7,6 @@
 
 #include <httplib.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -94,13 +90,6 @@ ApiServer::ApiServer(ApiSettings settings, RecordStore &store, MediaFiles &media
 void ApiServer::install(httplib::Server &server)
 {
     server.set_tcp_nodelay(true);
-    // Accepted sockets inherit these from the listening one; without TCP_NODELAY
-    // there, a response's header and body writes wait on the peer's delayed ACK.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    });
     server.set_payload_max_length(maxUploadBody + 1024 * 1024); // room for the multipart framing
     server.set_keep_alive_max_count(1000);
 
