@@ -144,7 +144,13 @@ void ApiServer::install(httplib::Server &server)
                               ? 0.0
                               : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         t_requestStart = {};
-        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), request.path.c_str(), response.status, ms);
+        // The decoded path may hold control characters; one request stays one line.
+        std::string path = request.path.substr(0, 512);
+        for (char &c : path) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        }
+        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), path.c_str(), response.status, ms);
     });
 
     const std::string rest = R"(/public/api/rest/([^/]+))";
