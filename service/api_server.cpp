@@ -95,6 +95,9 @@ void ApiServer::install(httplib::Server &server)
 
     server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
         t_requestStart = std::chrono::steady_clock::now();
+        // httplib's response compression costs far more time than it saves on the
+        // small JSON answers here (and would hold back push events), so it is off.
+        const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
         if (request.path.rfind(apiPrefix, 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
         const std::string key = request.get_header_value("X-API-KEY");
@@ -141,7 +144,13 @@ void ApiServer::install(httplib::Server &server)
                               ? 0.0
                               : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         t_requestStart = {};
-        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), request.path.c_str(), response.status, ms);
+        // The decoded path may hold control characters; one request stays one line.
+        std::string path = request.path.substr(0, 512);
+        for (char &c : path) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        }
+        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), path.c_str(), response.status, ms);
     });
 
     const std::string rest = R"(/public/api/rest/([^/]+))";
