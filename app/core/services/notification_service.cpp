@@ -138,6 +138,34 @@ nlohmann::ordered_json NotificationService::pushOptions()
     return options;
 }
 
+QCoro::Task<bool> NotificationService::startPushService()
+{
+    PushClient *push = PlatformRegistry::pushClient();
+    if (!push) {
+        Log::info(u"No push client on this desktop; starting without push messages"_s);
+        co_return false;
+    }
+    try {
+        QCoro::Task<void> connecting = push->initialize(pushOptions());
+        co_await connecting;
+    } catch (const std::exception &e) {
+        Log::warning(u"The push service could not be initialised: "_s + whatOf(e));
+        co_return false;
+    }
+    // Started, not awaited; a later failure is logged and ignored.
+    [](PushClient *client) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> autoInit = client->setAutoInitEnabled(true);
+            QCoro::Task<void> topic = client->subscribeToTopic(u"promo"_s);
+            co_await autoInit;
+            co_await topic;
+        } catch (const std::exception &e) {
+            Log::warning(u"The push topic could not be subscribed: "_s + whatOf(e));
+        }
+    }(push);
+    co_return true;
+}
+
 QCoro::Task<void> NotificationService::init()
 {
     try {

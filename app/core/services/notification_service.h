@@ -21,6 +21,13 @@ class NotificationService
 public:
     NotificationService() = delete;
 
+    // The push part of start-up: connects the push client with the
+    // installation's options and waits for it, then switches automatic
+    // initialisation on and subscribes to the topic "promo" without waiting.
+    // False when the desktop has no push client or it failed; start-up then
+    // carries on without push messages. Never throws.
+    static QCoro::Task<bool> startPushService();
+
     // Runs request; never throws (start-up does not wait for it).
     static QCoro::Task<void> init();
     // Asks for what is not yet allowed, then initialises when allowed.
