@@ -85,6 +85,7 @@ private Q_SLOTS:
     void traversalNameStaysInTheDocumentsFolder();
     void linkWithoutFileNameIsRefused();
     void transferSendsNoServiceHeaders();
+    void concurrentTransfers();
     void indexSurvivesARestart();
     void deleteFile();
     void documentsFolderFallsBackToTheSystemOne();
@@ -407,6 +408,34 @@ void TestDownloadService::transferSendsNoServiceHeaders()
     QCOMPARE(request.method, QByteArray("GET"));
     QVERIFY(request.header("x-api-key").isEmpty());
     QVERIFY(!request.header("user-agent").contains("iOS"));
+}
+
+void TestDownloadService::concurrentTransfers()
+{
+    DownloadService service;
+    const QString first = m_service->uploadsUrl() + u"surveying.pdf"_s;
+    const QString second = m_service->uploadsUrl() + u"class.mp4"_s;
+    QCoro::Task<DownloadResult> a = service.downloadFile(noteRequest(first));
+    QCoro::Task<DownloadResult> b = service.downloadFile(noteRequest(second));
+    QVERIFY(QCoro::waitFor(std::move(a)).ok());
+    QVERIFY(QCoro::waitFor(std::move(b)).ok());
+    // Entries of transfers that end at different times are both kept.
+    QCOMPARE(service.getDownloads().size(), 2);
+    QVERIFY(service.isDownloaded(first) && service.isDownloaded(second));
+
+    // A transfer that ends while another runs leaves `downloading` set.
+    auto hanging = std::make_unique<ScriptedResponder>();
+    QVERIFY(hanging->start());
+    hanging->respondAlways(ScriptedResponder::Reply::hang());
+    QCoro::Task<DownloadResult> slow =
+        service.downloadFile(noteRequest(u"http://127.0.0.1:%1/slow.pdf"_s.arg(hanging->port())));
+    QTRY_COMPARE(hanging->requests().size(), 1);
+    QVERIFY(QCoro::waitFor(service.downloadFile(noteRequest(first))).ok());
+    QVERIFY(service.downloading());
+    hanging.reset(); // the server goes away mid-transfer
+    QVERIFY(!QCoro::waitFor(std::move(slow)).ok());
+    QVERIFY(!service.downloading());
+    QVERIFY(!QFile::exists(documents() + u"/slow.pdf"_s));
 }
 
 void TestDownloadService::indexSurvivesARestart()

@@ -259,6 +259,8 @@ QCoro::Task<DownloadResult> DownloadService::downloadFile(DownloadRequest reques
     if (!reply->isFinished())
         co_await reply.get();
     drain();
+    // The handlers refer to this frame; the reply outlives it until deleteLater runs.
+    disconnect(reply.get(), nullptr, this, nullptr);
 
     QString error;
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
