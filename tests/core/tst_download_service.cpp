@@ -378,18 +378,28 @@ void TestDownloadService::linkWithoutFileNameIsRefused()
 {
     ScriptedResponder responder;
     QVERIFY(responder.start());
-    responder.respondAlways(ScriptedResponder::Reply::text(200, "index page", "text/html"));
+    responder.respondAlways(ScriptedResponder::Reply::text(200, "%PDF-s", "application/pdf"));
     DownloadService service;
-    for (const QString &link : {u"http://127.0.0.1:%1/"_s.arg(responder.port()),
-                                u"http://127.0.0.1:%1/files/%2E%2E"_s.arg(responder.port()), u"not a link"_s}) {
+    const QList<QPair<QString, QString>> refused{
+        {u"http://127.0.0.1:%1/"_s.arg(responder.port()), u"This link has no file name to save it under."_s},
+        {u"http://127.0.0.1:%1/files/%2E%2E"_s.arg(responder.port()), u"This link has no file name to save it under."_s},
+        {u"notes/a.pdf"_s, u"This link cannot be downloaded."_s},
+    };
+    for (const auto &[link, error] : refused) {
         const DownloadResult result = download(service, noteRequest(link));
         QVERIFY2(!result.ok(), qPrintable(link));
-        QCOMPARE(result.error, u"This link has no file name to save it under."_s);
+        QCOMPARE(result.error, error);
         QVERIFY(!service.downloading());
     }
     QCOMPARE(responder.requests().size(), 0);
     QCOMPARE(filesUnder(documents()), QStringList());
     QCOMPARE(service.getDownloads(), QList<DownloadModel>());
+
+    // A name with a space that the service left unencoded is still a file name.
+    const DownloadResult spaced =
+        download(service, noteRequest(u"http://127.0.0.1:%1/files/My Notes.pdf"_s.arg(responder.port())));
+    QVERIFY2(spaced.ok(), qPrintable(spaced.error));
+    QCOMPARE(spaced.path, documents() + u"/My Notes.pdf"_s);
 }
 
 void TestDownloadService::transferSendsNoServiceHeaders()
