@@ -56,7 +56,12 @@ RestClient::RestClient(Options options)
     m_manager->setTransferTimeout(static_cast<int>(m_options.timeout.count()));
 }
 
-RestClient::~RestClient() = default;
+RestClient::~RestClient()
+{
+    // The operation usually ends inside the reply's own "finished" signal, so
+    // the manager goes once Qt's network code has returned, not under its feet.
+    m_manager.release()->deleteLater();
+}
 
 QUrl RestClient::address(const QString &path, const QString &query) const
 {
@@ -95,7 +100,10 @@ QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString
         req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
         reply = m_manager->sendCustomRequest(req, method, QByteArray());
     }
-    co_return co_await finish(reply, method);
+    // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
+    // expression twice across the suspension.
+    QCoro::Task<RestReply> pending = finish(reply, method);
+    co_return co_await pending;
 }
 
 QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<QHttpMultiPart> form)
@@ -106,7 +114,8 @@ QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<Q
     Log::info(u"REST request: POST "_s + loggable(url));
     QNetworkReply *reply = m_manager->post(req, form.get());
     form.release()->setParent(reply);
-    co_return co_await finish(reply, QByteArrayLiteral("POST"));
+    QCoro::Task<RestReply> pending = finish(reply, QByteArrayLiteral("POST"));
+    co_return co_await pending;
 }
 
 QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray method)
