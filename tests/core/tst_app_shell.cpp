@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 class TestAppShell : public QObject
@@ -39,9 +43,15 @@ private Q_SLOTS:
     void settingsDefaultPath();
 
     void logSinkCapturesLevels();
+    void logConsoleLine();
 
 private:
     void writeFile(const QString &path, const QByteArray &content);
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QTemporaryDir m_dir;
 };
 
@@ -249,6 +259,7 @@ void TestAppShell::settingsLoadAllKeys()
                     "ftp_password=pa ss,word#1;x\n"
                     "public_url=https://svc.example.test/public/uploads/uploads\n"
                     "own_media_prefix=https://svc.example.test/public/\n"
+                    "ca_file=/etc/quenlo/media-ca.pem\n"
                     "[payment]\n"
                     "key_id=rzp_test_1\n"
                     "checkout_url=\n"
@@ -278,6 +289,7 @@ void TestAppShell::settingsLoadAllKeys()
     QCOMPARE(s->ftpPassword, u"pa ss,word#1;x"_s);
     QCOMPARE(s->publicUploadsUrl, u"https://svc.example.test/public/uploads/uploads/"_s);
     QCOMPARE(s->ownMediaPrefix, u"https://svc.example.test/public/"_s);
+    QCOMPARE(s->ftpCaFile, u"/etc/quenlo/media-ca.pem"_s);
     QCOMPARE(s->razorpayKeyId, u"rzp_test_1"_s);
     QCOMPARE(s->checkoutUrl, QString());
     QCOMPARE(s->pushUrl, u"http://127.0.0.1:9/push"_s);
@@ -314,6 +326,29 @@ void TestAppShell::logSinkCapturesLevels()
     const QList<std::pair<LogLevel, QString>> expected{
         {LogLevel::Debug, u"d"_s}, {LogLevel::Info, u"i"_s}, {LogLevel::Warning, u"w"_s}, {LogLevel::Error, u"e"_s}};
     QCOMPARE(lines, expected);
+}
+
+void TestAppShell::logConsoleLine()
+{
+    const QString path = m_dir.filePath(u"stderr.txt"_s);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int capture = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && capture >= 0);
+    ::dup2(capture, STDERR_FILENO);
+    Log::warning(u"disk almost full"_s);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(capture);
+    ::close(saved);
+
+    const QString written = QString::fromUtf8(readFile(path));
+    if (!Log::kWritesToConsole) {
+        QCOMPARE(written, QString());
+        return;
+    }
+    static const QRegularExpression line(uR"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} \[warning\] disk almost full\n$)"_s);
+    QVERIFY2(line.match(written).hasMatch(), qPrintable(written));
 }
 
 QTEST_GUILESS_MAIN(TestAppShell)

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void badPasswordReportsError();
     void silentServerTimesOutWithoutBlockingTheLoop();
 
+    void tlsWhenTheServerOffersIt();
+
     void localFolderStore();
     void localInterruptedUploadLeavesNothing();
 
@@ -489,6 +491,31 @@ void TestMediaStore::silentServerTimesOutWithoutBlockingTheLoop()
     const QString error = QCoro::waitFor(MediaStore::deleteFiles({u"a.pdf"_s}, 2s));
     QVERIFY(!error.isEmpty());
     QVERIFY(loopRan);
+}
+
+void TestMediaStore::tlsWhenTheServerOffersIt()
+{
+    // This server refuses unencrypted sessions, so every success below went over TLS.
+    FtpServerProcess tlsServer(FtpServerProcess::Jail::Chroot, kUser, kPassword, FtpServerProcess::Security::Tls);
+    QVERIFY2(tlsServer.start(), qPrintable(tlsServer.errorString()));
+    InstallationSettings settings = InstallationSettings::current();
+    settings.ftpHost = tlsServer.hostSetting();
+    settings.ftpCaFile = tlsServer.certificateFile();
+    InstallationSettings::setCurrent(settings);
+
+    const QByteArray content = randomBytes(50 * 1024);
+    const UploadResult result =
+        QCoro::waitFor(captured(MediaStore::upload(makeFile(u"tls.mp4"_s, content), u"t-1"_s)));
+    QVERIFY2(!result.threw, qPrintable(result.error));
+    QCOMPARE(readAll(QDir(tlsServer.rootDir()).filePath(u"t-1.mp4"_s)), content);
+    QCOMPARE(QCoro::waitFor(MediaStore::deleteFiles({u"t-1.mp4"_s}, 10s)), QString());
+    QVERIFY(!QDir(tlsServer.rootDir()).exists(u"t-1.mp4"_s));
+
+    // A certificate nobody vouches for is an error, never a quiet fall-back to plain text.
+    settings.ftpCaFile.clear();
+    InstallationSettings::setCurrent(settings);
+    const QString error = QCoro::waitFor(MediaStore::deleteFiles({}, 10s));
+    QVERIFY2(error.contains(u"certificate"_s, Qt::CaseInsensitive), qPrintable(error));
 }
 
 void TestMediaStore::localFolderStore()

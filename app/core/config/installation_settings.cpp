@@ -109,6 +109,7 @@ std::optional<InstallationSettings> InstallationSettings::load(const QString &pa
     s.ftpPassword = text("media/ftp_password");
     s.publicUploadsUrl = withTrailingSlash(text("media/public_url"));
     s.ownMediaPrefix = text("media/own_media_prefix");
+    s.ftpCaFile = text("media/ca_file");
     s.razorpayKeyId = text("payment/key_id");
     s.checkoutUrl = text("payment/checkout_url");
     s.pushUrl = text("push/url");

@@ -57,11 +57,13 @@ struct Session
     ReplyLog replies;
     QByteArray user;
     QByteArray password;
+    QByteArray caFile;
 
     Session(const MediaStoreTarget &target, std::chrono::seconds timeout)
         : easy(curl_easy_init())
         , user(target.user.toUtf8())
         , password(target.password.toUtf8())
+        , caFile(QFile::encodeName(target.caFile))
     {
         if (!easy)
             return;
@@ -74,6 +76,8 @@ struct Session
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
         // TLS when the server offers it; its certificate is then verified.
         curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        if (!caFile.isEmpty())
+            curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
         curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);

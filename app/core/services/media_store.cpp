@@ -101,6 +101,7 @@ std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const Installatio
     }
     target.user = settings.ftpUser;
     target.password = settings.ftpPassword;
+    target.caFile = settings.ftpCaFile;
     return target;
 }
 
@@ -295,6 +296,8 @@ void MediaUpload::cancel()
 
 QCoro::Task<std::optional<QString>> MediaUpload::start()
 {
+    if (m_running)
+        throw MediaTransferError(u"This upload is already running."_s);
     QPointer<MediaUpload> self(this);
     m_running = true;
     m_sent = 0;

@@ -74,7 +74,7 @@ public:
                 std::chrono::seconds timeout = MediaStore::kContentTimeout, QObject *parent = nullptr);
     ~MediaUpload() override;
 
-    // Same outcome as MediaStore::upload.
+    // Same outcome as MediaStore::upload; one transfer at a time.
     QCoro::Task<std::optional<QString>> start();
     // Stops the transfer; start() then throws MediaTransferError.
     void cancel();
