@@ -2,7 +2,12 @@
 // notification records, and the value types they carry (local date-time
 // texts, numbers that keep their kind, stored answers).
 
+#include "models/app_banner.h"
+#include "models/chapter.h"
 #include "models/config_model.h"
+#include "models/course.h"
+#include "models/department.h"
+#include "models/live_class.h"
 #include "models/local_date_time.h"
 #include "models/mock_test.h"
 #include "models/my_mock_test.h"
@@ -10,6 +15,8 @@
 #include "models/number.h"
 #include "models/q_transaction.h"
 #include "models/quiz_question.h"
+#include "models/semester.h"
+#include "models/subject.h"
 #include "models/subscription.h"
 #include "models/user_model.h"
 
@@ -71,6 +78,7 @@ private Q_SLOTS:
     void decodeAndEncode();
 
     void newRecordsHaveTheirDefaults();
+    void hostileMembersOnlyEverFailTheDecode();
     void questionListsDecodeToValues();
     void answersDecodeLeniently_data();
     void answersDecodeLeniently();
@@ -152,6 +160,9 @@ void TestAccountRecords::decodeAndEncode_data()
     QTest::newRow("subscription expiry from start")
         << u"subscription"_s << QByteArray(R"({"id":"p","time":1717171717171})")
         << QByteArray(R"({"id":"p","userId":"","time":1717171717171,"semester_id":"","expiryTime":1724947717171})");
+    QTest::newRow("subscription expiry saturates at the last instant")
+        << u"subscription"_s << QByteArray(R"({"id":"p","time":9223372036854775000})")
+        << QByteArray(R"({"id":"p","userId":"","time":9223372036854775000,"semester_id":"","expiryTime":9223372036854775807})");
     QTest::newRow("subscription text time fails") << u"subscription"_s << QByteArray(R"({"id":"p","time":"1000"})") << QByteArray();
     QTest::newRow("subscription text expiry fails") << u"subscription"_s << QByteArray(R"({"id":"p","expiryTime":"soon"})") << QByteArray();
 
@@ -267,6 +278,53 @@ void TestAccountRecords::newRecordsHaveTheirDefaults()
     QVERIFY(MockTest().price().isInteger());
     QCOMPARE(MockTest().price(), Number(100));
     QCOMPARE(MockTest().negativeMarks(), Number(0));
+}
+
+void TestAccountRecords::hostileMembersOnlyEverFailTheDecode()
+{
+    // Every kind, every member (joined lists and JSON texts included), every
+    // JSON shape: a decode either succeeds or throws DecodeError, never
+    // anything else.
+    const std::map<QString, Reencode> all = [] {
+        std::map<QString, Reencode> table = kinds();
+        table.emplace(u"course"_s, reencode<Course>());
+        table.emplace(u"department"_s, reencode<Department>());
+        table.emplace(u"semester"_s, reencode<Semester>());
+        table.emplace(u"subject"_s, reencode<Subject>());
+        table.emplace(u"chapter"_s, reencode<Chapter>());
+        table.emplace(u"live_class"_s, reencode<LiveClass>());
+        table.emplace(u"banner"_s, reencode<AppBanner>());
+        return table;
+    }();
+    const Json valid = parse(R"({"id":"x","uid":"x","image":"i","type":"other","start_time":"2024-01-01T00:00:00",
+        "end_time":"2024-01-01T01:00:00","categories":"[]","departments":"[]"})");
+    const std::vector<std::string> keys{"id", "uid", "name", "image", "price", "subscription_month", "course_id",
+        "department_id", "is_free", "isFree", "time", "expiryTime", "amount", "options", "correct_index", "answers",
+        "start_time", "end_time", "negative_marks", "type", "data", "categories", "departments", "chapters", "notes",
+        "users", "semesters", "subscriptions", "is_admin", "image_url", "isMentanance"};
+    const std::vector<Json> shapes{nullptr, true, 0, 1, -1, 1.5, 1e300, 18446744073709551615ULL, -9223372036854775807LL - 1,
+        "", " ", "1,x", "null", "[1,{}]", "{\"0\":[1e400]}", Json::array(), Json::array({nullptr, 1, "a", Json::array()}),
+        Json::object(), Json::array({Json::object({{"id", 1}})})};
+    int decoded = 0;
+    int refused = 0;
+    for (const auto &[kind, decode] : all) {
+        for (const std::string &key : keys) {
+            for (const Json &shape : shapes) {
+                Json input = valid;
+                input[key] = shape;
+                try {
+                    decode(input);
+                    ++decoded;
+                } catch (const DecodeError &) {
+                    ++refused;
+                } catch (const std::exception &error) {
+                    QFAIL(qPrintable(kind + u" with "_s + QString::fromStdString(key) + u" = "_s
+                                     + QString::fromStdString(shape.dump()) + u": "_s + QString::fromUtf8(error.what())));
+                }
+            }
+        }
+    }
+    QVERIFY(decoded > 0 && refused > 0);
 }
 
 void TestAccountRecords::questionListsDecodeToValues()
@@ -547,6 +605,7 @@ void TestAccountRecords::localDateTimeParsing_data()
     QTest::newRow("empty") << QString() << qint64(-1);
     QTest::newRow("month 13") << u"2024-13-05T07:08:09"_s << qint64(-1);
     QTest::newRow("hour 25") << u"2024-03-05T25:08:09"_s << qint64(-1);
+    QTest::newRow("year beyond microsecond range") << u"+999999-01-01T00:00:00Z"_s << qint64(-1);
     QTest::newRow("trailing text") << u"2024-03-05T07:08:09 tomorrow"_s << qint64(-1);
 }
 
@@ -575,6 +634,7 @@ void TestAccountRecords::totalDurationSeconds_data()
     QTest::newRow("zones") << u"2024-01-01T10:00:00Z"_s << u"2024-01-01T12:00:00+01:00"_s << qint64(3600);
     QTest::newRow("one day") << localText(2024, 1, 1, 0, 0, 0, 0) << localText(2024, 1, 2, 0, 0, 0, 0)
                              << QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::LocalTime).secsTo(QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::LocalTime));
+    QTest::newRow("span beyond range") << u"-200000-01-01T00:00:00Z"_s << u"+200000-01-01T00:00:00Z"_s << qint64(0);
     QTest::newRow("unreadable start") << u"tomorrow"_s << u"2024-01-01T10:00:00"_s << qint64(0);
 }
 
