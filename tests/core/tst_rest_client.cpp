@@ -193,6 +193,34 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 6); // the first address, four hops, the final one: five redirects
     }
 
+    void redirectedPostsKeepOrDropTheirBody_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("303 continues as GET") << 303 << QByteArray("GET") << QByteArray();
+        QTest::newRow("302 continues as GET") << 302 << QByteArray("GET") << QByteArray();
+        QTest::newRow("307 repeats the POST") << 307 << QByteArray("POST") << QByteArray("{\"a\":1}");
+        QTest::newRow("308 repeats the POST") << 308 << QByteArray("POST") << QByteArray("{\"a\":1}");
+    }
+
+    void redirectedPostsKeepOrDropTheirBody()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        m_responder.setHandler([status](const ScriptedResponder::Request &request) {
+            if (request.path.endsWith("/moved"))
+                return Reply::json(200, "{}");
+            return Reply::redirect("/public/api/moved", status);
+        });
+        QVERIFY(send("POST", u"rest/items"_s, {}, Json{{"a", 1}}).ok());
+        const auto requests = m_responder.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(1).method, method);
+        QCOMPARE(requests.at(1).body, body);
+    }
+
     // The key travels with every hop, so a hop may change the port but not the host.
     void redirectsStayOnTheServiceHost()
     {
