@@ -1,5 +1,6 @@
 #include "json_read.h"
 
+#include <cmath>
 #include <limits>
 
 namespace jsonread {
@@ -55,6 +56,15 @@ QString requiredText(const Json &obj, std::string_view key)
     if (!member(obj, key))
         throw DecodeError("required member '" + std::string(key) + "' is missing");
     return text(obj, key);
+}
+
+QString firstText(const Json &obj, std::initializer_list<std::string_view> keys)
+{
+    for (const std::string_view key : keys) {
+        if (member(obj, key))
+            return text(obj, key);
+    }
+    return {};
 }
 
 bool flag(const Json &obj, std::string_view key)
@@ -129,4 +139,123 @@ const Json &requiredObject(const Json &obj, std::string_view key)
     return *v;
 }
 
+double lenientReal(const Json &obj, std::string_view key, double fallback)
+{
+    const Json *v = member(obj, key);
+    if (!v)
+        return fallback;
+    double value = fallback;
+    if (v->is_number()) {
+        value = v->get<double>();
+    } else if (v->is_string()) {
+        bool ok = false;
+        value = toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
+        if (!ok)
+            return fallback;
+    } else {
+        return fallback;
+    }
+    // "inf" and "nan" texts parse, but no amount is infinite and JSON cannot carry them.
+    return std::isfinite(value) ? value : fallback;
+}
+
+std::optional<Json> embeddedJson(const Json &obj, std::string_view key)
+{
+    const Json *v = member(obj, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        wrongType(key, "JSON text", *v);
+    const std::string &raw = v->get_ref<const std::string &>();
+    if (raw.find_first_not_of(" \t\r\n") == std::string::npos)
+        return std::nullopt;
+    Json parsed = Json::parse(raw, nullptr, false);
+    if (parsed.is_discarded())
+        throw DecodeError("member '" + std::string(key) + "' does not hold valid JSON");
+    return parsed;
+}
+
+QStringList requiredEmbeddedTextList(const Json &obj, std::string_view key)
+{
+    if (!member(obj, key))
+        throw DecodeError("required member '" + std::string(key) + "' is missing");
+    const std::optional<Json> parsed = embeddedJson(obj, key);
+    if (!parsed)
+        throw DecodeError("member '" + std::string(key) + "' does not hold a JSON list");
+    QStringList out;
+    if (parsed->is_null())
+        return out;
+    if (!parsed->is_array())
+        throw DecodeError("member '" + std::string(key) + "' does not hold a JSON list");
+    out.reserve(static_cast<qsizetype>(parsed->size()));
+    for (const Json &element : *parsed)
+        out.append(textForm(element));
+    return out;
+}
+
+Json embeddedObject(const Json &obj, std::string_view key)
+{
+    std::optional<Json> parsed = embeddedJson(obj, key);
+    if (!parsed)
+        return Json::object();
+    if (!parsed->is_object())
+        throw DecodeError("member '" + std::string(key) + "' does not hold a JSON object");
+    return std::move(*parsed);
+}
+
+QString textForm(const Json &value)
+{
+    if (value.is_string())
+        return toQString(value.get_ref<const std::string &>());
+    return toQString(value.dump());
+}
+
+QStringList commaSeparated(const Json &obj, std::string_view key)
+{
+    const QString joined = text(obj, key);
+    if (joined.isEmpty())
+        return {};
+    return joined.split(u',');
+}
+
+QList<int> commaSeparatedIntegers(const Json &obj, std::string_view key)
+{
+    QList<int> out;
+    const QStringList pieces = commaSeparated(obj, key);
+    out.reserve(pieces.size());
+    for (const QString &piece : pieces) {
+        bool ok = false;
+        const int value = piece.trimmed().toInt(&ok);
+        if (!ok)
+            throw DecodeError("member '" + std::string(key) + "' holds '" + toStd(piece) + "', not an integer");
+        out.append(value);
+    }
+    return out;
+}
+
 } // namespace jsonread
+
+namespace jsonwrite {
+
+Json nullableText(const std::optional<QString> &s)
+{
+    return s ? Json(jsonread::toStd(*s)) : Json(nullptr);
+}
+
+Json nullableBool(const std::optional<bool> &b)
+{
+    return b ? Json(*b) : Json(nullptr);
+}
+
+QString joinIntegers(const QList<int> &values)
+{
+    QString out;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        out += QString::number(values[i]);
+    }
+    return out;
+}
+
+} // namespace jsonwrite

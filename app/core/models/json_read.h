@@ -9,9 +9,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +40,8 @@ const Json *member(const Json &obj, std::string_view key);
 QString text(const Json &obj, std::string_view key, const QString &fallback = {});
 std::optional<QString> optionalText(const Json &obj, std::string_view key);
 QString requiredText(const Json &obj, std::string_view key);
+// The text of the first of keys that is present and not null; "" when none is.
+QString firstText(const Json &obj, std::initializer_list<std::string_view> keys);
 
 // Boolean member as the service writes it: true only for the number 1.
 bool flag(const Json &obj, std::string_view key);
@@ -55,6 +59,33 @@ std::optional<double> optionalReal(const Json &obj, std::string_view key);
 
 // The object under key; throws when it is missing or not an object.
 const Json &requiredObject(const Json &obj, std::string_view key);
+
+// Real member read from its text form, as amounts are: a number, or a text
+// holding a decimal number; fallback when missing, null, or not numeric.
+// Never fails.
+double lenientReal(const Json &obj, std::string_view key, double fallback = 0.0);
+
+// A member that carries JSON inside a text. Absent when the member is
+// missing, null or blank; fails when the member is not text or the text is
+// not valid JSON.
+std::optional<Json> embeddedJson(const Json &obj, std::string_view key);
+
+// A required member holding the JSON text of a list: each element's text form
+// (see textForm); the text "null" gives an empty list; anything else fails.
+QStringList requiredEmbeddedTextList(const Json &obj, std::string_view key);
+
+// A member holding the JSON text of an object; "{}" when missing, null or
+// blank; a text of anything but an object fails.
+Json embeddedObject(const Json &obj, std::string_view key);
+
+// A JSON value as text: a string as itself, anything else as its JSON text.
+QString textForm(const Json &value);
+
+// A text member split at every ","; missing, null or "" gives an empty list.
+QStringList commaSeparated(const Json &obj, std::string_view key);
+// The same, each piece a decimal integer (surrounding blanks allowed); a piece
+// that is not one fails.
+QList<int> commaSeparatedIntegers(const Json &obj, std::string_view key);
 
 // A joined list: each element decoded with T::fromJson, elements whose id is
 // "" dropped. Missing or null gives an empty list; a non-list fails.
@@ -77,3 +108,16 @@ QList<T> joined(const Json &obj, std::string_view key)
 }
 
 } // namespace jsonread
+
+// Encoding helpers: absent optional members are written as null.
+namespace jsonwrite {
+
+inline Json text(const QString &s)
+{
+    return jsonread::toStd(s);
+}
+Json nullableText(const std::optional<QString> &s);
+Json nullableBool(const std::optional<bool> &b);
+QString joinIntegers(const QList<int> &values);
+
+} // namespace jsonwrite

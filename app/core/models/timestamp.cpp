@@ -1,0 +1,45 @@
+#include "timestamp.h"
+
+#include "models/local_date_time.h"
+
+#include <chrono>
+
+Timestamp Timestamp::now()
+{
+    return fromDateTime(LocalDateTime::now());
+}
+
+Timestamp Timestamp::fromDateTime(const QDateTime &dateTime)
+{
+    return Timestamp(dateTime.toMSecsSinceEpoch());
+}
+
+Timestamp Timestamp::fromDateTime(const LocalDateTime &dateTime)
+{
+    using namespace std::chrono;
+    const microseconds us(dateTime.microsecondsSinceEpoch());
+    return Timestamp(floor<milliseconds>(us).count());
+}
+
+QDateTime Timestamp::toDate() const
+{
+    return QDateTime::fromMSecsSinceEpoch(m_ms, Qt::LocalTime);
+}
+
+bool Timestamp::isNotExpire() const
+{
+    return isNotExpire(now());
+}
+
+std::optional<Timestamp> Timestamp::fromMember(const Json &obj, std::string_view key)
+{
+    const std::optional<qint64> ms = jsonread::optionalInteger(obj, key);
+    if (!ms)
+        return std::nullopt;
+    return Timestamp(*ms);
+}
+
+Json Timestamp::toJson(const std::optional<Timestamp> &timestamp)
+{
+    return timestamp ? Json(timestamp->m_ms) : Json(nullptr);
+}
