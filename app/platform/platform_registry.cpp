@@ -1,0 +1,56 @@
+#include "platform/platform_registry.h"
+
+#include "platform/payment_checkout.h"
+
+namespace {
+struct Registry
+{
+    PlatformRegistry::CheckoutFactory checkoutFactory;
+    LocalNotifications *localNotifications = nullptr;
+    PushClient *pushClient = nullptr;
+    UrlLauncher *urlLauncher = nullptr;
+    DocumentsFolder *documentsFolder = nullptr;
+    FilePicker *filePicker = nullptr;
+    ShareService *shareService = nullptr;
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+} // namespace
+
+std::unique_ptr<PaymentCheckout> PlatformRegistry::createPaymentCheckout()
+{
+    const auto &factory = registry().checkoutFactory;
+    return factory ? factory() : nullptr;
+}
+
+void PlatformRegistry::setPaymentCheckoutFactory(CheckoutFactory factory)
+{
+    registry().checkoutFactory = std::move(factory);
+}
+
+LocalNotifications *PlatformRegistry::localNotifications() { return registry().localNotifications; }
+void PlatformRegistry::setLocalNotifications(LocalNotifications *notifications)
+{
+    registry().localNotifications = notifications;
+}
+
+PushClient *PlatformRegistry::pushClient() { return registry().pushClient; }
+void PlatformRegistry::setPushClient(PushClient *client) { registry().pushClient = client; }
+
+UrlLauncher *PlatformRegistry::urlLauncher() { return registry().urlLauncher; }
+void PlatformRegistry::setUrlLauncher(UrlLauncher *launcher) { registry().urlLauncher = launcher; }
+
+DocumentsFolder *PlatformRegistry::documentsFolder() { return registry().documentsFolder; }
+void PlatformRegistry::setDocumentsFolder(DocumentsFolder *folder) { registry().documentsFolder = folder; }
+
+FilePicker *PlatformRegistry::filePicker() { return registry().filePicker; }
+void PlatformRegistry::setFilePicker(FilePicker *picker) { registry().filePicker = picker; }
+
+ShareService *PlatformRegistry::shareService() { return registry().shareService; }
+void PlatformRegistry::setShareService(ShareService *service) { registry().shareService = service; }
+
+void PlatformRegistry::clear() { registry() = Registry{}; }

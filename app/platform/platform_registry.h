@@ -1,0 +1,50 @@
+#pragma once
+
+// Where the application finds the desktop's facilities. The host registers
+// its implementations at start; tests register recording fakes. Nothing is
+// owned here: whoever registers keeps the object alive until it registers
+// nullptr or another one. Every lookup of a facility nobody registered gives
+// nullptr, and callers carry on without it.
+
+#include <functional>
+#include <memory>
+
+class DocumentsFolder;
+class FilePicker;
+class LocalNotifications;
+class PaymentCheckout;
+class PushClient;
+class ShareService;
+class UrlLauncher;
+
+class PlatformRegistry
+{
+public:
+    // A fresh checkout for every purchase, so one purchase's handlers never
+    // hear another's events.
+    using CheckoutFactory = std::function<std::unique_ptr<PaymentCheckout>()>;
+
+    static std::unique_ptr<PaymentCheckout> createPaymentCheckout();
+    static void setPaymentCheckoutFactory(CheckoutFactory factory);
+
+    static LocalNotifications *localNotifications();
+    static void setLocalNotifications(LocalNotifications *notifications);
+
+    static PushClient *pushClient();
+    static void setPushClient(PushClient *client);
+
+    static UrlLauncher *urlLauncher();
+    static void setUrlLauncher(UrlLauncher *launcher);
+
+    static DocumentsFolder *documentsFolder();
+    static void setDocumentsFolder(DocumentsFolder *folder);
+
+    static FilePicker *filePicker();
+    static void setFilePicker(FilePicker *picker);
+
+    static ShareService *shareService();
+    static void setShareService(ShareService *service);
+
+    // Forgets every registration.
+    static void clear();
+};

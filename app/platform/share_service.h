@@ -1,0 +1,17 @@
+#pragma once
+
+// The desktop's stand-in for a share sheet: files are offered for saving,
+// texts and links are copied.
+
+#include <QString>
+
+#include <QCoroTask>
+
+class ShareService
+{
+public:
+    virtual ~ShareService() = default;
+    // Offers the file at path under the suggested name.
+    virtual QCoro::Task<void> shareFile(const QString &path, const QString &suggestedName) = 0;
+    virtual QCoro::Task<void> shareText(const QString &text) = 0;
+};
