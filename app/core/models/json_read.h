@@ -112,10 +112,6 @@ QList<T> joined(const Json &obj, std::string_view key)
 // Encoding helpers: absent optional members are written as null.
 namespace jsonwrite {
 
-inline Json text(const QString &s)
-{
-    return jsonread::toStd(s);
-}
 Json nullableText(const std::optional<QString> &s);
 Json nullableBool(const std::optional<bool> &b);
 QString joinIntegers(const QList<int> &values);

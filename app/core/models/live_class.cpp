@@ -40,7 +40,6 @@ LiveClass LiveClass::copyWith(const Changes &changes) const
     l.m_link = changes.link.value_or(m_link);
     l.m_isFree = changes.isFree.value_or(m_isFree);
     l.m_semesterId = changes.semesterId.value_or(m_semesterId);
-    if (changes.time)
-        l.m_time = changes.time;
+    l.m_time = changes.time ? changes.time : m_time;
     return l;
 }
