@@ -10,11 +10,19 @@
 //     const auto page = co_await Note{}.list(1, 50, Json{{"chapter_id", id}});
 //
 // The operations never throw remote failures at their callers; they return an
-// envelope whose `details` tells success apart (see the failure table in
-// rest_client.h). `delete` and `export` are C++ keywords, hence the trailing
-// underscore.
+// envelope whose `details` tells success apart (see the table in
+// rest_operations.h). The exceptions: list() raises RestError when a failure
+// answer is not a page, upload() raises RestError when the file cannot be
+// read, the service cannot be reached or its answer is not an object.
+// `delete` and `export` are C++ keywords, hence the trailing underscore.
+//
+// Each operation reads everything it needs from the record before it first
+// suspends, so calling it on a temporary is safe.
 
 #include "models/json_read.h"
+#include "services/rest_client.h"
+#include "services/rest_envelopes.h"
+#include "services/rest_operations.h"
 
 #include <QList>
 #include <QString>
@@ -22,55 +30,6 @@
 #include <QCoroTask>
 
 #include <optional>
-
-// One entry of a page's "links".
-struct Links
-{
-    std::optional<QString> url;
-    std::optional<QString> label;
-    std::optional<bool> active;
-
-    static Links fromJson(const Json &json);
-    Json toJson() const;
-};
-
-// One join clause of a list query.
-struct Joint
-{
-    QString table;
-    QString from;
-    QString to;
-
-    Json toJson() const; // {"table", "from", "to"} in that order
-    friend bool operator==(const Joint &, const Joint &) = default;
-};
-
-// The single-record envelope.
-template<typename T>
-struct RespModel
-{
-    std::optional<T> details;
-    QString message;
-};
-
-// The page envelope of list().
-template<typename T>
-struct PaginateRespModel
-{
-    qint64 currentPage = 0;
-    QList<T> data;
-    std::optional<QString> firstPageUrl;
-    std::optional<qint64> from;
-    std::optional<qint64> lastPage;
-    std::optional<QString> lastPageUrl;
-    QList<Links> links;
-    std::optional<QString> nextPageUrl;
-    std::optional<QString> path;
-    std::optional<qint64> perPage;
-    std::optional<QString> prevPageUrl;
-    std::optional<qint64> to;
-    std::optional<qint64> total;
-};
 
 template<typename T>
 class ApiRestModel
@@ -81,13 +40,62 @@ public:
                                            Json filter = Json::object(),
                                            QList<Joint> joins = {},
                                            Json wheres = Json::object(),
-                                           QString sortBy = {}) const;
-    QCoro::Task<RespModel<T>> get() const;
-    QCoro::Task<RespModel<T>> create() const;
-    QCoro::Task<RespModel<T>> createOrUpdate() const;
-    QCoro::Task<RespModel<bool>> delete_() const;
-    QCoro::Task<RespModel<QString>> upload(std::optional<QString> filePath, QString fileId) const;
-    QCoro::Task<RespModel<QString>> export_() const;
+                                           QString sortBy = {}) const
+    {
+        Json joinList = Json::array();
+        for (const Joint &joint : joins)
+            joinList.push_back(joint.toJson());
+        QList<T> records;
+        PageInfo info = co_await RestOperations::list(self().endpoint(), page, perPage, std::move(filter),
+                                                      std::move(joinList), std::move(wheres), std::move(sortBy),
+                                                      [&records](const Json &data) {
+                                                          QList<T> decoded;
+                                                          decoded.reserve(static_cast<qsizetype>(data.size()));
+                                                          for (const Json &element : data)
+                                                              decoded.append(T::fromJson(element));
+                                                          records = std::move(decoded);
+                                                      });
+        co_return PaginateRespModel<T>::fromParts(std::move(info), std::move(records));
+    }
+
+    QCoro::Task<RespModel<T>> get() const
+    {
+        std::optional<T> record;
+        QString message = co_await RestOperations::get(self().endpoint(), self().id(), reader(record));
+        co_return RespModel<T>{std::move(record), std::move(message)};
+    }
+
+    QCoro::Task<RespModel<T>> create() const
+    {
+        std::optional<T> record;
+        QString message = co_await RestOperations::create(self().endpoint(), self().toJson(), reader(record));
+        co_return RespModel<T>{std::move(record), std::move(message)};
+    }
+
+    // PUT to the record's id; a record without id goes to a fresh UUID while
+    // its body keeps its own (empty) "id".
+    QCoro::Task<RespModel<T>> createOrUpdate() const
+    {
+        std::optional<T> record;
+        QString message =
+            co_await RestOperations::createOrUpdate(self().endpoint(), self().id(), self().toJson(), reader(record));
+        co_return RespModel<T>{std::move(record), std::move(message)};
+    }
+
+    QCoro::Task<RespModel<bool>> delete_() const
+    {
+        return RestOperations::remove(self().endpoint(), self().id(), self().toJson());
+    }
+
+    QCoro::Task<RespModel<QString>> upload(std::optional<QString> filePath, QString fileId) const
+    {
+        return RestOperations::upload(self().endpoint(), std::move(filePath), std::move(fileId));
+    }
+
+    QCoro::Task<RespModel<QString>> export_() const
+    {
+        return RestOperations::exportDocument(self().endpoint());
+    }
 
 protected:
     ApiRestModel() = default;
@@ -97,4 +105,9 @@ protected:
 
 private:
     const T &self() const { return static_cast<const T &>(*this); }
+
+    static RestOperations::RecordReader reader(std::optional<T> &target)
+    {
+        return [&target](const Json &json) { target = T::fromJson(json); };
+    }
 };

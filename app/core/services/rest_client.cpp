@@ -1,0 +1,177 @@
+#include "services/rest_client.h"
+
+#include "log.h"
+#include "services/query_encoding.h"
+
+#include <QBuffer>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <QCoroNetworkReply>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMaxRedirects = 5;
+const char *const kOversizedProperty = "quenloOversized";
+
+bool isJsonContentType(const QString &headerValue)
+{
+    const QString mime = headerValue.section(u';', 0, 0).trimmed().toLower();
+    return mime == u"application/json"_s || mime == u"text/json"_s || mime.endsWith(u"+json"_s);
+}
+
+// Errors that Qt derives from an HTTP status; everything else means the
+// response (or its body) never arrived intact.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::NoError || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+// The address as logged: no user info, no query string.
+QString loggable(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+void logFailure(const QByteArray &method, const QUrl &url, const RestReply &reply)
+{
+    Log::error(u"REST failure: "_s + QString::fromLatin1(method) + u' ' + loggable(url));
+    Log::error(u"REST failure status: "_s + (reply.status > 0 ? QString::number(reply.status) : u"none"_s));
+    Log::error(u"REST failure error: "_s + reply.errorDescription);
+}
+
+} // namespace
+
+RestClient::RestClient(Options options)
+    : m_options(std::move(options))
+    , m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager->setTransferTimeout(static_cast<int>(m_options.timeout.count()));
+}
+
+RestClient::~RestClient() = default;
+
+QUrl RestClient::address(const QString &path, const QString &query) const
+{
+    return QUrl(query::composeAddress(m_options.baseUrl, path, query), QUrl::TolerantMode);
+}
+
+QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
+{
+    QNetworkRequest request(url);
+    if (jsonBody)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("iOS"));
+    request.setRawHeader(QByteArrayLiteral("X-API-KEY"), m_options.apiKey.toUtf8());
+    // Never follows to a less secure scheme; certificates stay verified (no
+    // SSL errors are ever ignored).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Counts from the start of the request and restarts on every byte moved,
+    // so it bounds the connect, the send and the receive alike.
+    request.setTransferTimeout(static_cast<int>(m_options.timeout.count()));
+    return request;
+}
+
+QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString query, std::optional<Json> body)
+{
+    const QUrl url = address(path, query);
+    QNetworkRequest req = request(url, true);
+    Log::info(u"REST request: "_s + QString::fromLatin1(method) + u' ' + loggable(url));
+
+    QNetworkReply *reply = nullptr;
+    if (body) {
+        reply = m_manager->sendCustomRequest(req, method, QByteArray::fromStdString(body->dump()));
+    } else if (method == "GET" || method == "DELETE" || method == "HEAD") {
+        reply = m_manager->sendCustomRequest(req, method);
+    } else {
+        req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        reply = m_manager->sendCustomRequest(req, method, QByteArray());
+    }
+    co_return co_await finish(reply, method);
+}
+
+QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<QHttpMultiPart> form)
+{
+    const QUrl url = address(path);
+    // Qt writes the multipart content type with its boundary itself.
+    const QNetworkRequest req = request(url, false);
+    Log::info(u"REST request: POST "_s + loggable(url));
+    QNetworkReply *reply = m_manager->post(req, form.get());
+    form.release()->setParent(reply);
+    co_return co_await finish(reply, QByteArrayLiteral("POST"));
+}
+
+QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray method)
+{
+    // The reply belongs to this call alone; it goes with the manager at the latest.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(replyPtr, [](QNetworkReply *r) { r->deleteLater(); });
+    const QUrl url = reply->url();
+    const qint64 cap = m_options.maxBodyBytes;
+
+    auto guardSize = [r = reply.get(), cap](qint64 received, qint64 total) {
+        if (received > cap || total > cap) {
+            r->setProperty(kOversizedProperty, true);
+            r->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), guardSize);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [r = reply.get(), cap]() {
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap) {
+            r->setProperty(kOversizedProperty, true);
+            r->abort();
+        }
+    });
+
+    if (!reply->isFinished())
+        co_await reply.get();
+
+    RestReply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+
+    if (reply->property(kOversizedProperty).toBool()) {
+        result.kind = RestReply::Kind::Transport;
+        result.errorDescription = u"the response body is larger than %1 bytes"_s.arg(cap);
+    } else if (!isStatusError(error) || result.status == 0) {
+        result.kind = RestReply::Kind::Transport;
+        result.errorDescription = reply->errorString();
+        if (result.errorDescription.isEmpty())
+            result.errorDescription = u"no response"_s;
+    } else {
+        const QByteArray bytes = reply->readAll();
+        result.kind = (result.status >= 200 && result.status <= 299) ? RestReply::Kind::Success
+                                                                    : RestReply::Kind::BadResponse;
+        if (result.kind == RestReply::Kind::BadResponse)
+            result.errorDescription = u"the service answered with status %1"_s.arg(result.status);
+        if (!bytes.isEmpty()) {
+            if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
+                try {
+                    result.body = Json::parse(bytes.constBegin(), bytes.constEnd());
+                } catch (const Json::exception &e) {
+                    // A reply whose body cannot be read carries nothing usable.
+                    result.kind = RestReply::Kind::Transport;
+                    result.body.reset();
+                    result.errorDescription = u"the response body is not valid JSON: "_s + QString::fromUtf8(e.what());
+                }
+            } else {
+                result.body = Json(QString::fromUtf8(bytes).toStdString());
+            }
+        }
+    }
+
+    if (result.kind == RestReply::Kind::Success)
+        Log::warning(u"REST response: "_s + QString::number(result.status) + u' ' + QString::fromLatin1(method) + u' '
+                     + loggable(url));
+    else
+        logFailure(method, url, result);
+    co_return result;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// The envelopes of the REST operations and the small value types of list
+// queries.
+
+#include "models/json_read.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <type_traits>
+
+// One entry of a page's "links".
+struct Links
+{
+    std::optional<QString> url;
+    std::optional<QString> label;
+    std::optional<bool> active;
+
+    // Throws DecodeError when json is not an object or a member has the wrong type.
+    static Links fromJson(const Json &json);
+    Json toJson() const; // {"url", "label", "active"}, null for an absent member
+
+    friend bool operator==(const Links &, const Links &) = default;
+};
+
+// One join clause of a list query.
+struct Joint
+{
+    QString table;
+    QString from;
+    QString to;
+
+    static Joint fromJson(const Json &json);
+    Json toJson() const; // {"table", "from", "to"} in that order
+    friend bool operator==(const Joint &, const Joint &) = default;
+};
+
+// The single-record envelope. `details` is present on success (for delete, a
+// true value means success).
+template<typename T>
+struct RespModel
+{
+    std::optional<T> details;
+    QString message;
+
+    // {"details": …, "message": …}; absent details are written as null.
+    Json toJson() const
+    {
+        Json json = Json::object();
+        if (!details)
+            json["details"] = nullptr;
+        else if constexpr (std::is_same_v<T, QString>)
+            json["details"] = jsonread::toStd(*details);
+        else if constexpr (std::is_same_v<T, bool>)
+            json["details"] = *details;
+        else
+            json["details"] = details->toJson();
+        json["message"] = jsonread::toStd(message);
+        return json;
+    }
+};
+
+// Everything of a page envelope but its records.
+struct PageInfo
+{
+    qint64 currentPage = 0;
+    std::optional<QString> firstPageUrl;
+    std::optional<qint64> from;
+    std::optional<qint64> lastPage;
+    std::optional<QString> lastPageUrl;
+    QList<Links> links;
+    std::optional<QString> nextPageUrl;
+    std::optional<QString> path;
+    std::optional<qint64> perPage;
+    std::optional<QString> prevPageUrl;
+    std::optional<qint64> to;
+    std::optional<qint64> total;
+
+    // Reads every member but "data" from a page object; throws DecodeError on
+    // a member of the wrong type.
+    static PageInfo fromJson(const Json &json);
+};
+
+// The page envelope of list().
+template<typename T>
+struct PaginateRespModel
+{
+    qint64 currentPage = 0;
+    QList<T> data;
+    std::optional<QString> firstPageUrl;
+    std::optional<qint64> from;
+    std::optional<qint64> lastPage;
+    std::optional<QString> lastPageUrl;
+    QList<Links> links;
+    std::optional<QString> nextPageUrl;
+    std::optional<QString> path;
+    std::optional<qint64> perPage;
+    std::optional<QString> prevPageUrl;
+    std::optional<qint64> to;
+    std::optional<qint64> total;
+
+    static PaginateRespModel fromParts(PageInfo info, QList<T> records)
+    {
+        PaginateRespModel page;
+        page.currentPage = info.currentPage;
+        page.data = std::move(records);
+        page.firstPageUrl = std::move(info.firstPageUrl);
+        page.from = info.from;
+        page.lastPage = info.lastPage;
+        page.lastPageUrl = std::move(info.lastPageUrl);
+        page.links = std::move(info.links);
+        page.nextPageUrl = std::move(info.nextPageUrl);
+        page.path = std::move(info.path);
+        page.perPage = info.perPage;
+        page.prevPageUrl = std::move(info.prevPageUrl);
+        page.to = info.to;
+        page.total = info.total;
+        return page;
+    }
+};

@@ -1,0 +1,30 @@
+// RestOperations::remove lives apart from the other operations because it is
+// the only one that needs the media store.
+#include "services/rest_operations.h"
+
+#include "log.h"
+#include "services/dio_service.h"
+#include "services/media_store.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<RespModel<bool>> RestOperations::remove(QString endpoint, QString id, Json record)
+{
+    try {
+        // The files go first: when they cannot be removed the record stays, so
+        // nothing is left pointing at a half-deleted record.
+        const QString mediaError = co_await MediaStore::deleteFiles(mediaFileNames(record));
+        if (!mediaError.isEmpty())
+            throw RestError(mediaError.toStdString());
+
+        const auto client = DioService::client();
+        const RestReply reply = co_await client->send(QByteArrayLiteral("DELETE"), recordPath(endpoint, id));
+        if (reply.ok())
+            co_return RespModel<bool>{true, serviceMessage(reply.body)};
+        Log::error(u"delete of "_s + endpoint + u" failed: "_s + bodyText(reply.body));
+        co_return RespModel<bool>{false, serviceMessage(reply.body)};
+    } catch (const std::exception &e) {
+        Log::error(u"delete of "_s + endpoint + u" failed: "_s + QString::fromUtf8(e.what()));
+        co_return RespModel<bool>{false, QString::fromUtf8(e.what())};
+    }
+}
