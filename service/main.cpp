@@ -1,1 +1,154 @@
-int main() { return 0; }
+// qn-service: the reference implementation of the table-style REST service.
+// The first line on stdout is the API base address; later lines carry other
+// start-up information (demo credentials). SIGTERM/SIGINT stop it cleanly.
+
+#include "api_server.h"
+#include "bench_fill.h"
+#include "database.h"
+#include "media_files.h"
+#include "options.h"
+#include "password_hasher.h"
+#include "push_hub.h"
+#include "record_store.h"
+
+#ifdef QN_SERVICE_WITH_DEMO
+#include "demo_seed.h"
+#endif
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+using namespace qnservice;
+
+namespace {
+
+constexpr std::size_t workerThreads = 64;
+// Each open push stream holds a worker; the rest stay for ordinary requests.
+constexpr std::size_t maxPushSubscribers = 48;
+
+bool seedDemo(RecordStore &store, const Options &options, const std::string &uploadsUrl,
+              std::vector<std::string> &lines)
+{
+#ifdef QN_SERVICE_WITH_DEMO
+    if (!store.isEmpty()) {
+        lines.push_back("demo: the database is not empty, nothing seeded");
+        return true;
+    }
+    DemoSeed seed = makeDemoSeed(options.mediaDir, uploadsUrl);
+    for (const auto &[endpoint, record] : seed.records) {
+        const Table *table = Schema::table(endpoint);
+        if (!table || !record.is_object()) {
+            std::cerr << "demo: skipped a record of unknown endpoint " << endpoint << std::endl;
+            continue;
+        }
+        std::string id;
+        for (const char *key : {"id", "uid"}) {
+            if (auto it = record.find(key); it != record.end() && it->is_string() && !it->get<std::string>().empty()) {
+                id = it->get<std::string>();
+                break;
+            }
+        }
+        store.put(*table, id.empty() ? newUuid() : id, record);
+    }
+    lines.insert(lines.end(), seed.lines.begin(), seed.lines.end());
+    return true;
+#else
+    (void)store;
+    (void)options;
+    (void)uploadsUrl;
+    (void)lines;
+    std::cerr << "qn-service: this build has no demo data" << std::endl;
+    return false;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Signals are taken by one waiting thread; block them before any thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Options options;
+    try {
+        options = Options::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument &e) {
+        std::cerr << "qn-service: " << e.what() << "\n" << Options::usage();
+        return 2;
+    }
+    if (sodium_init() < 0) {
+        std::cerr << "qn-service: libsodium failed to initialise" << std::endl;
+        return 1;
+    }
+
+    try {
+        std::filesystem::create_directories(options.mediaDir);
+        Database database(options.database);
+        const PasswordHasher hasher(options.fastHash);
+        RecordStore store(database, hasher);
+        MediaFiles media(std::filesystem::absolute(options.mediaDir));
+        PushHub push(maxPushSubscribers);
+
+        if (options.benchFill > 0) {
+            if (!store.isEmpty()) {
+                std::cerr << "qn-service: --bench-fill needs an empty database" << std::endl;
+                return 1;
+            }
+            fillBenchData(database, options.benchFill);
+        }
+
+        httplib::Server server;
+        server.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
+        int port = options.port;
+        if (port == 0)
+            port = server.bind_to_any_port(options.host);
+        else if (!server.bind_to_port(options.host, port))
+            port = -1;
+        if (port <= 0) {
+            std::cerr << "qn-service: cannot listen on " << options.host << ":" << options.port << std::endl;
+            return 1;
+        }
+        const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+        ApiSettings settings;
+        settings.apiKey = options.apiKey;
+        settings.publicRoot =
+            options.publicUrl.empty() ? "http://" + host + ":" + std::to_string(port) + "/" : options.publicUrl;
+        settings.pushKeepAlive = options.pushKeepAlive;
+        ApiServer api(settings, store, media, push);
+        api.install(server);
+
+        std::vector<std::string> lines;
+        if (options.demo && !seedDemo(store, options, api.uploadsBase(), lines))
+            return 1;
+
+        std::cout << api.apiBase() << "\n";
+        for (const std::string &line : lines)
+            std::cout << line << "\n";
+        std::cout.flush();
+
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            push.shutdown(); // ends open push streams so the workers can finish
+            server.stop();
+        });
+        const bool ok = server.listen_after_bind();
+        // listen can end on its own (error): wake the stopper so it can be joined.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        return ok || !server.is_running() ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::cerr << "qn-service: " << e.what() << std::endl;
+        return 1;
+    }
+}

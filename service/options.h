@@ -1,0 +1,31 @@
+#pragma once
+
+// qn-service's command line.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qnservice {
+
+struct Options
+{
+    std::string host = "127.0.0.1";
+    int port = 0;
+    std::filesystem::path database;
+    std::filesystem::path mediaDir;
+    std::string apiKey;
+    std::string publicUrl; // public root address; empty: the listen address
+    bool demo = false;
+    bool fastHash = false;
+    std::chrono::milliseconds pushKeepAlive{15000};
+    int benchFill = 0; // development aid: bulk rows for the list benchmark
+
+    // Throws std::invalid_argument with a message for the user.
+    static Options parse(const std::vector<std::string> &args);
+    static const char *usage();
+};
+
+} // namespace qnservice

@@ -1,0 +1,593 @@
+#include "record_store.h"
+
+#include "api_error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace qnservice {
+
+namespace {
+
+constexpr int passwordCandidateLimit = 32;
+constexpr std::size_t inListChunk = 400;
+
+std::string nowLocalIso()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    char out[48];
+    std::snprintf(out, sizeof out, "%.*s.%03d", static_cast<int>(n), text, static_cast<int>(millis));
+    return out;
+}
+
+std::optional<std::int64_t> parseInteger(const std::string &text)
+{
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseReal(const std::string &text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char *end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+Value numberValue(const Json &v)
+{
+    if (v.is_number_unsigned())
+        return static_cast<std::int64_t>(v.get<std::uint64_t>());
+    if (v.is_number_integer())
+        return v.get<std::int64_t>();
+    return v.get<double>();
+}
+
+[[noreturn]] void badField(const Column &column, const char *expected)
+{
+    throw ApiError(400, "field '" + column.name + "' must be " + expected);
+}
+
+// A member of a written body as stored in its column (passwords are handled by the caller).
+Value storedValue(const Column &column, const Json &v)
+{
+    if (v.is_null())
+        return nullptr;
+    switch (column.kind) {
+    case ColumnKind::Text:
+        if (v.is_string())
+            return v.get<std::string>();
+        if (v.is_number())
+            return v.dump();
+        badField(column, "a text");
+    case ColumnKind::JsonText:
+        return v.is_string() ? v.get<std::string>() : v.dump();
+    case ColumnKind::Integer:
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (std::floor(d) == d && std::fabs(d) < 9.0e18)
+                return static_cast<std::int64_t>(d);
+            return d;
+        }
+        if (v.is_number())
+            return numberValue(v);
+        badField(column, "an integer");
+    case ColumnKind::Number:
+        if (v.is_number())
+            return numberValue(v);
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            if (auto i = parseInteger(s))
+                return *i;
+            if (auto d = parseReal(s))
+                return *d;
+        }
+        badField(column, "a number");
+    case ColumnKind::Boolean:
+        if (v.is_boolean())
+            return std::int64_t(v.get<bool>() ? 1 : 0);
+        if (v.is_number())
+            return std::int64_t(v.get<double>() != 0.0 ? 1 : 0);
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            if (s == "1" || s == "true")
+                return std::int64_t(1);
+            if (s == "0" || s == "false")
+                return std::int64_t(0);
+        }
+        badField(column, "true or false");
+    case ColumnKind::Password:
+        break;
+    }
+    return nullptr;
+}
+
+// A filter value as written in the query, typed for its column.
+Value conditionValue(const Column &column, const std::string &text)
+{
+    switch (column.kind) {
+    case ColumnKind::Boolean:
+        if (text == "true" || text == "1")
+            return std::int64_t(1);
+        if (text == "false" || text == "0")
+            return std::int64_t(0);
+        return text;
+    case ColumnKind::Integer:
+    case ColumnKind::Number:
+        if (auto i = parseInteger(text))
+            return *i;
+        if (auto d = parseReal(text))
+            return *d;
+        return text;
+    case ColumnKind::Text:
+    case ColumnKind::JsonText:
+    case ColumnKind::Password:
+        break;
+    }
+    return text;
+}
+
+// Same key for the same value whatever storage class carried it.
+std::string matchKey(const Value &v)
+{
+    if (const auto *i = std::get_if<std::int64_t>(&v))
+        return std::to_string(*i);
+    if (const auto *d = std::get_if<double>(&v)) {
+        if (std::floor(*d) == *d && std::fabs(*d) < 9.0e18)
+            return std::to_string(static_cast<std::int64_t>(*d));
+        return std::to_string(*d);
+    }
+    if (const auto *s = std::get_if<std::string>(&v))
+        return *s;
+    return {};
+}
+
+std::string alias(int source)
+{
+    return source < 0 ? std::string("b") : "j" + std::to_string(source);
+}
+
+std::string selectList(const std::string &tableAlias, const std::vector<const Column *> &columns)
+{
+    std::string out = tableAlias + ".rowid";
+    for (const Column *c : columns)
+        out += ", " + tableAlias + "." + sqlName(c->name);
+    return out;
+}
+
+struct Row
+{
+    std::int64_t rowid = 0;
+    std::vector<Value> values;
+};
+
+Row readRow(const Statement &statement, std::size_t columnCount)
+{
+    Row row;
+    row.rowid = statement.integer(0);
+    row.values.reserve(columnCount);
+    for (std::size_t i = 0; i < columnCount; ++i)
+        row.values.push_back(statement.value(static_cast<int>(i) + 1));
+    return row;
+}
+
+Json rowToJson(const std::vector<const Column *> &columns, const Row &row)
+{
+    Json out = Json::object();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        out[columns[i]->name] = valueToJson(*columns[i], row.values[i]);
+    return out;
+}
+
+std::size_t positionOf(const std::vector<const Column *> &columns, const Column *column)
+{
+    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+}
+
+// The joins a set of joins needs to be reached from the listed table, in join order.
+std::vector<int> withAncestors(const std::vector<ListJoin> &joins, std::set<int> wanted)
+{
+    std::set<int> all;
+    for (int k : wanted) {
+        for (int at = k; at >= 0; at = joins[static_cast<std::size_t>(at)].parent)
+            all.insert(at);
+    }
+    return {all.begin(), all.end()};
+}
+
+// "FROM t0 j0, t1 j1 WHERE j0.own = b.col AND j1.own = j0.col" for the given joins.
+std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain)
+{
+    std::string from, links;
+    for (int k : chain) {
+        const ListJoin &j = joins[static_cast<std::size_t>(k)];
+        if (!from.empty()) {
+            from += ", ";
+            links += " AND ";
+        }
+        from += sqlName(j.table->name) + " " + alias(k);
+        links += alias(k) + "." + sqlName(j.ownColumn->name) + " = " + alias(j.parent) + "."
+                 + sqlName(j.parentColumn->name);
+    }
+    return " FROM " + from + " WHERE " + links;
+}
+
+struct Filter
+{
+    std::vector<std::string> clauses;
+    std::vector<Value> binds;
+
+    std::string whereSql() const
+    {
+        if (clauses.empty())
+            return {};
+        std::string out = " WHERE ";
+        for (std::size_t i = 0; i < clauses.size(); ++i)
+            out += (i ? " AND " : "") + clauses[i];
+        return out;
+    }
+};
+
+} // namespace
+
+Json valueToJson(const Column &column, const Value &value)
+{
+    if (std::holds_alternative<std::nullptr_t>(value))
+        return nullptr;
+    if (column.kind == ColumnKind::Boolean) {
+        if (const auto *i = std::get_if<std::int64_t>(&value))
+            return *i != 0 ? 1 : 0;
+        if (const auto *d = std::get_if<double>(&value))
+            return *d != 0.0 ? 1 : 0;
+    }
+    if (const auto *i = std::get_if<std::int64_t>(&value))
+        return *i;
+    if (const auto *d = std::get_if<double>(&value))
+        return *d;
+    return std::get<std::string>(value);
+}
+
+RecordStore::RecordStore(Database &database, const PasswordHasher &hasher) : m_database(database), m_hasher(hasher) {}
+
+std::vector<const Column *> RecordStore::visibleColumns(const Table &table)
+{
+    std::vector<const Column *> out;
+    for (const Column &c : table.columns) {
+        if (c.kind != ColumnKind::Password)
+            out.push_back(&c);
+    }
+    return out;
+}
+
+std::optional<Json> RecordStore::select(Connection &connection, const Table &table, const std::string &id)
+{
+    const auto columns = visibleColumns(table);
+    Statement statement(connection.handle(),
+                        "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name) + " b WHERE b.\"id\" = ?");
+    statement.bind(1, id);
+    if (!statement.step())
+        return std::nullopt;
+    return rowToJson(columns, readRow(statement, columns.size()));
+}
+
+std::optional<Json> RecordStore::get(const Table &table, const std::string &id)
+{
+    Connection connection = m_database.connect();
+    return select(connection, table, id);
+}
+
+Json RecordStore::upsert(Connection &connection, const Table &table, const std::string &id, const Json &body)
+{
+    // Numbered parameters: ?1..?n are the columns in schema order, ?n+1 is "now".
+    const int nowParam = static_cast<int>(table.columns.size()) + 1;
+    std::vector<Value> values;
+    std::string names, placeholders, updates;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const Column &c = table.columns[i];
+        const std::string param = "?" + std::to_string(i + 1);
+        const Json *member = nullptr;
+        if (auto it = body.find(c.name); it != body.end())
+            member = &*it;
+
+        Value value = nullptr;
+        if (c.name == "id") {
+            value = id;
+        } else if (c.kind == ColumnKind::Password) {
+            // A write without a new password keeps the stored hash.
+            if (member && member->is_string() && !member->get<std::string>().empty())
+                value = m_hasher.hash(member->get<std::string>());
+        } else if (member) {
+            value = storedValue(c, *member);
+        }
+        values.push_back(std::move(value));
+
+        names += (i ? ", " : "") + sqlName(c.name);
+        const bool managedTime = c.name == "created_at";
+        placeholders += (i ? ", " : "") + (managedTime ? "COALESCE(" + param + ", ?" + std::to_string(nowParam) + ")"
+                                                       : param);
+        if (c.name == "id")
+            continue;
+        if (!updates.empty())
+            updates += ", ";
+        const std::string target = sqlName(c.name);
+        if (c.kind == ColumnKind::Password || managedTime)
+            updates += target + " = COALESCE(" + param + ", " + sqlName(table.name) + "." + target + ")";
+        else
+            updates += target + " = excluded." + target;
+    }
+    if (table.column("created_at"))
+        values.push_back(nowLocalIso());
+
+    std::string sql = "INSERT INTO " + sqlName(table.name) + " (" + names + ") VALUES (" + placeholders + ")";
+    sql += updates.empty() ? " ON CONFLICT(\"id\") DO NOTHING" : " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
+    Statement statement(connection.handle(), sql);
+    statement.bindAll(values);
+    statement.run();
+    auto stored = select(connection, table, id);
+    if (!stored)
+        throw DatabaseError("record vanished after its write");
+    return *stored;
+}
+
+Json RecordStore::put(const Table &table, const std::string &id, const Json &body)
+{
+    if (!body.is_object())
+        throw ApiError(400, "the body must be a JSON object");
+    if (id.empty())
+        throw ApiError(400, "the record id is empty");
+    Connection connection = m_database.connect();
+    return inTransaction(connection, [&] { return upsert(connection, table, id, body); });
+}
+
+Json RecordStore::create(const Table &table, const Json &body)
+{
+    if (!body.is_object())
+        throw ApiError(400, "the body must be a JSON object");
+    std::string id;
+    for (const char *key : {"id", "uid"}) {
+        if (auto it = body.find(key); it != body.end() && it->is_string() && !it->get<std::string>().empty()) {
+            id = it->get<std::string>();
+            break;
+        }
+    }
+    if (id.empty())
+        id = newUuid();
+    Connection connection = m_database.connect();
+    return inTransaction(connection, [&] {
+        if (select(connection, table, id))
+            throw ApiError(409, "a record with this id already exists");
+        return upsert(connection, table, id, body);
+    });
+}
+
+bool RecordStore::remove(const Table &table, const std::string &id)
+{
+    Connection connection = m_database.connect();
+    Statement statement(connection.handle(), "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
+    statement.bind(1, id);
+    statement.run();
+    return sqlite3_changes(connection.handle()) > 0;
+}
+
+ListPage RecordStore::list(const Table &table, const ListQuery &query)
+{
+    Connection connection = m_database.connect();
+    const std::string base = sqlName(table.name) + " b";
+
+    Filter filter;
+    std::vector<std::string> passwords;
+    std::set<int> joinedSources;
+    std::vector<const ListCondition *> joinedConditions;
+    for (const ListCondition &c : query.conditions) {
+        if (c.column->kind == ColumnKind::Password) {
+            passwords.push_back(c.value);
+        } else if (c.source < 0) {
+            filter.clauses.push_back("b." + sqlName(c.column->name) + " = ?");
+            filter.binds.push_back(conditionValue(*c.column, c.value));
+        } else {
+            joinedSources.insert(c.source);
+            joinedConditions.push_back(&c);
+        }
+    }
+    if (!joinedConditions.empty()) {
+        // One EXISTS over the joins involved: a record is listed when one combination
+        // of its joined rows satisfies every condition on joined columns.
+        std::string exists = "EXISTS (SELECT 1" + chainFromWhere(query.joins, withAncestors(query.joins, joinedSources));
+        for (const ListCondition *c : joinedConditions) {
+            exists += " AND " + alias(c->source) + "." + sqlName(c->column->name) + " = ?";
+            filter.binds.push_back(conditionValue(*c->column, c->value));
+        }
+        filter.clauses.push_back(exists + ")");
+    }
+
+    if (!passwords.empty()) {
+        // Hashes cannot be compared in SQL: verify the few candidates the other
+        // conditions leave, and refuse a match that is not narrowed down first.
+        const Column *passwordColumn = nullptr;
+        for (const Column &c : table.columns) {
+            if (c.kind == ColumnKind::Password)
+                passwordColumn = &c;
+        }
+        Statement candidates(connection.handle(), "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM " + base
+                                                      + filter.whereSql() + " LIMIT "
+                                                      + std::to_string(passwordCandidateLimit + 1));
+        candidates.bindAll(filter.binds);
+        std::vector<std::pair<std::int64_t, std::string>> found;
+        while (candidates.step()) {
+            const Value hash = candidates.value(1);
+            found.emplace_back(candidates.integer(0),
+                               std::holds_alternative<std::string>(hash) ? std::get<std::string>(hash) : "");
+        }
+        if (found.size() > static_cast<std::size_t>(passwordCandidateLimit))
+            throw ApiError(400, "a password match needs narrower filters");
+        std::string in;
+        for (const auto &[rowid, hash] : found) {
+            const bool all = std::all_of(passwords.begin(), passwords.end(),
+                                         [&](const std::string &p) { return m_hasher.verify(hash, p); });
+            if (all) {
+                in += (in.empty() ? "?" : ", ?");
+                filter.binds.push_back(rowid);
+            }
+        }
+        filter.clauses.push_back(in.empty() ? "0" : "b.rowid IN (" + in + ")");
+    }
+
+    ListPage page;
+    {
+        Statement count(connection.handle(), "SELECT COUNT(*) FROM " + base + filter.whereSql());
+        count.bindAll(filter.binds);
+        if (count.step())
+            page.total = count.integer(0);
+    }
+
+    std::string order = " ORDER BY ";
+    if (query.sort) {
+        const ListSort &s = *query.sort;
+        if (s.source < 0) {
+            order += "b." + sqlName(s.column->name);
+        } else {
+            // A record sorts by the least (or, descending, the greatest) of its joined values.
+            order += std::string("(SELECT ") + (s.descending ? "MAX(" : "MIN(") + alias(s.source) + "."
+                     + sqlName(s.column->name) + ")" + chainFromWhere(query.joins, withAncestors(query.joins, {s.source}))
+                     + ")";
+        }
+        order += s.descending ? " DESC, b.rowid DESC" : " ASC, b.rowid ASC";
+    } else {
+        order += "b.rowid ASC";
+    }
+
+    const auto columns = visibleColumns(table);
+    std::vector<Row> rows;
+    {
+        Statement select(connection.handle(), "SELECT " + selectList("b", columns) + " FROM " + base
+                                                  + filter.whereSql() + order + " LIMIT ? OFFSET ?");
+        select.bindAll(filter.binds);
+        const int next = static_cast<int>(filter.binds.size()) + 1;
+        select.bind(next, std::int64_t(query.perPage));
+        select.bind(next + 1, std::int64_t(query.page - 1) * query.perPage);
+        while (select.step())
+            rows.push_back(readRow(select, columns.size()));
+    }
+
+    for (const Row &row : rows)
+        page.records.push_back(rowToJson(columns, row));
+    if (query.joins.empty() || rows.empty())
+        return page;
+
+    // Joined rows, join by join: each join matches the rows its parent reached for
+    // the same listed record, and is attached flat on that record.
+    struct Fetched
+    {
+        std::vector<const Column *> columns;
+        std::vector<Row> rows;
+        std::vector<std::vector<std::size_t>> perRecord; // indexes into rows, per listed record
+    };
+    std::vector<Fetched> fetched(query.joins.size());
+    for (std::size_t k = 0; k < query.joins.size(); ++k) {
+        const ListJoin &join = query.joins[k];
+        Fetched &out = fetched[k];
+        out.columns = visibleColumns(*join.table);
+        out.perRecord.resize(rows.size());
+
+        auto parentValues = [&](std::size_t record) {
+            std::vector<const Value *> values;
+            if (join.parent < 0) {
+                values.push_back(&rows[record].values[positionOf(columns, join.parentColumn)]);
+            } else {
+                const Fetched &parent = fetched[static_cast<std::size_t>(join.parent)];
+                const std::size_t at = positionOf(parent.columns, join.parentColumn);
+                for (std::size_t i : parent.perRecord[record])
+                    values.push_back(&parent.rows[i].values[at]);
+            }
+            return values;
+        };
+
+        std::vector<Value> keys;
+        std::set<std::string> seenKeys;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (const Value *v : parentValues(r)) {
+                if (!std::holds_alternative<std::nullptr_t>(*v) && seenKeys.insert(matchKey(*v)).second)
+                    keys.push_back(*v);
+            }
+        }
+
+        std::unordered_map<std::string, std::vector<std::size_t>> byKey;
+        const std::size_t ownAt = positionOf(out.columns, join.ownColumn);
+        for (std::size_t start = 0; start < keys.size(); start += inListChunk) {
+            const std::size_t n = std::min(inListChunk, keys.size() - start);
+            std::string in;
+            for (std::size_t i = 0; i < n; ++i)
+                in += i ? ", ?" : "?";
+            Statement select(connection.handle(), "SELECT " + selectList("j", out.columns) + " FROM "
+                                                      + sqlName(join.table->name) + " j WHERE j."
+                                                      + sqlName(join.ownColumn->name) + " IN (" + in + ")");
+            for (std::size_t i = 0; i < n; ++i)
+                select.bind(static_cast<int>(i) + 1, keys[start + i]);
+            while (select.step()) {
+                out.rows.push_back(readRow(select, out.columns.size()));
+                byKey[matchKey(out.rows.back().values[ownAt])].push_back(out.rows.size() - 1);
+            }
+        }
+
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::set<std::size_t> matched;
+            for (const Value *v : parentValues(r)) {
+                if (std::holds_alternative<std::nullptr_t>(*v))
+                    continue;
+                if (auto it = byKey.find(matchKey(*v)); it != byKey.end())
+                    matched.insert(it->second.begin(), it->second.end());
+            }
+            std::vector<std::size_t> ordered(matched.begin(), matched.end());
+            std::sort(ordered.begin(), ordered.end(),
+                      [&](std::size_t a, std::size_t b) { return out.rows[a].rowid < out.rows[b].rowid; });
+            out.perRecord[r] = std::move(ordered);
+            Json list = Json::array();
+            for (std::size_t i : out.perRecord[r])
+                list.push_back(rowToJson(out.columns, out.rows[i]));
+            page.records[r][join.table->name] = std::move(list);
+        }
+    }
+    return page;
+}
+
+void RecordStore::forEach(const Table &table, const std::function<void(const Json &)> &visit)
+{
+    Connection connection = m_database.connect();
+    const auto columns = visibleColumns(table);
+    Statement statement(connection.handle(),
+                        "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name) + " b ORDER BY b.rowid");
+    while (statement.step())
+        visit(rowToJson(columns, readRow(statement, columns.size())));
+}
+
+bool RecordStore::isEmpty()
+{
+    Connection connection = m_database.connect();
+    for (const Table &t : Schema::tables()) {
+        Statement statement(connection.handle(), "SELECT 1 FROM " + sqlName(t.name) + " LIMIT 1");
+        if (statement.step())
+            return false;
+    }
+    return true;
+}
+
+} // namespace qnservice
