@@ -25,6 +25,15 @@ QString describe(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// Built outside the coroutines: g++ 12 cannot compile a braced JSON
+// initialiser holding a string literal inside a coroutine body.
+Json filterOn(const char *key, const QString &value)
+{
+    Json filter = Json::object();
+    filter[key] = jsonread::toStd(value);
+    return filter;
+}
+
 } // namespace
 
 HomeProvider::HomeProvider(QObject *parent)
@@ -133,8 +142,7 @@ QCoro::Task<void> HomeProvider::loadBanners()
 QCoro::Task<void> HomeProvider::loadMyMockTests()
 {
     setLoading(true);
-    const Json filter{{"user_id", jsonread::toStd(SharedPreferencesServices::uid())}};
-    m_myMockTests = co_await firstPage<MyMockTest>(filter);
+    m_myMockTests = co_await firstPage<MyMockTest>(filterOn("user_id", SharedPreferencesServices::uid()));
     setLoading(false);
 }
 
@@ -146,7 +154,7 @@ QCoro::Task<void> HomeProvider::loadSubscriptions()
         // Signed out: filter on an id nobody has, so nothing matches.
         if (uid.isEmpty())
             uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_subscriptions = co_await firstPage<Subscription>(Json{{"userId", jsonread::toStd(uid)}});
+        m_subscriptions = co_await firstPage<Subscription>(filterOn("userId", uid));
     }
     setLoading(false);
 }
@@ -252,31 +260,34 @@ QCoro::Task<void> HomeProvider::onSubscriptionSuccess(PaymentSuccessResponse res
                                                       QString userId,
                                                       QString reference)
 {
-    // Transaction first, then the grant; the grant is written even when the
-    // transaction was refused, since the payment itself has gone through.
-    const RespModel<QTransaction> transaction =
-        co_await PurchaseRecords::semesterTransaction(result, semester, userId, reference).create();
-    if (!transaction.details)
-        Log::error(u"The service refused the subscription's transaction: "_s + transaction.message);
-    const Subscription subscription = PurchaseRecords::subscription(result, semester, userId, reference, m_clock());
-    const RespModel<Subscription> granted = co_await subscription.create();
-    if (!granted.details)
-        Log::error(u"The service refused the subscription: "_s + granted.message);
-    co_await finishPurchase(transaction.details && granted.details, PurchaseRecords::paymentId(result, reference));
+    // Transaction first, then the grant. The grant is written even when the
+    // transaction was refused: the payment itself has gone through.
+    const bool paid = co_await written(PurchaseRecords::semesterTransaction(result, semester, userId, reference));
+    const bool granted = co_await written(
+        PurchaseRecords::subscription(result, semester, userId, reference, m_clock()));
+    co_await finishPurchase(paid && granted, PurchaseRecords::paymentId(result, reference));
 }
 
 QCoro::Task<void> HomeProvider::onTestSuccess(PaymentSuccessResponse result, MockTest test, QString reference)
 {
     const QString userId = SharedPreferencesServices::uid();
-    const RespModel<QTransaction> transaction =
-        co_await PurchaseRecords::testTransaction(result, test, userId, reference).create();
-    if (!transaction.details)
-        Log::error(u"The service refused the test's transaction: "_s + transaction.message);
-    const RespModel<MyMockTest> attempt =
-        co_await PurchaseRecords::testAttempt(result, test, userId, reference).create();
-    if (!attempt.details)
-        Log::error(u"The service refused the test attempt: "_s + attempt.message);
-    co_await finishPurchase(transaction.details && attempt.details, PurchaseRecords::paymentId(result, reference));
+    const bool paid = co_await written(PurchaseRecords::testTransaction(result, test, userId, reference));
+    const bool owned = co_await written(PurchaseRecords::testAttempt(result, test, userId, reference));
+    co_await finishPurchase(paid && owned, PurchaseRecords::paymentId(result, reference));
+}
+
+template<typename Record>
+QCoro::Task<bool> HomeProvider::written(Record record)
+{
+    try {
+        const RespModel<Record> reply = co_await record.create();
+        if (reply.details)
+            co_return true;
+        Log::error(u"The service refused the purchase's "_s + record.endpoint() + u" record: "_s + reply.message);
+    } catch (const std::exception &error) {
+        Log::error(u"Writing the purchase's "_s + record.endpoint() + u" record failed: "_s + describe(error));
+    }
+    co_return false;
 }
 
 QCoro::Task<void> HomeProvider::finishPurchase(bool recorded, QString paymentReference)
@@ -348,7 +359,7 @@ QCoro::Task<void> HomeProvider::deleteSubscriptions(Semester semester)
 QCoro::Task<void> HomeProvider::deleteAllOf(QString semesterId)
 {
     const PaginateRespModel<Subscription> page = co_await Subscription().list(
-        1, kSemesterSubscriptionsPage, Json{{"semester_id", jsonread::toStd(semesterId)}});
+        1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
     for (const Subscription &subscription : page.data) {
         DetachedTask::start(
             [](Subscription record) -> QCoro::Task<void> {

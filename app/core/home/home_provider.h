@@ -119,6 +119,9 @@ private:
                                             Semester semester,
                                             QString userId,
                                             QString reference);
+    // Creates one record of a purchase; false when it is not on the service.
+    template<typename Record>
+    static QCoro::Task<bool> written(Record record);
     void onPaymentFailure(const PaymentFailureResponse &response);
     // The end of a purchase once its records are written: success, pause, home.
     QCoro::Task<void> finishPurchase(bool recorded, QString paymentReference);
