@@ -65,6 +65,15 @@ AuthController::AuthController(QObject *parent)
 {
 }
 
+AuthController *AuthController::create(QObject *parent)
+{
+    auto *controller = new AuthController(parent);
+    AppProviders::setAuthController(controller);
+    // init() catches its own failures, so nothing is lost by not waiting.
+    controller->init();
+    return controller;
+}
+
 AuthController *AuthController::of()
 {
     return AppProviders::authController();
@@ -143,7 +152,9 @@ QCoro::Task<std::optional<UserModel>> AuthController::getUser()
             UserModel::Changes changes;
             changes.token = QString();
             co_await fetched->copyWith(SharedPreferencesServices::deviceUuid(), changes).createOrUpdate();
-            Log::info(u"Signed-in user: "_s + describe(*fetched));
+            Log::info(u"Signed-in user %1 (administrator: %2, bound device: %3)"_s.arg(
+                fetched->uid(), fetched->isAdmin().value_or(false) ? u"yes"_s : u"no"_s,
+                fetched->deviceId().value_or(u"none"_s)));
         } else {
             Log::info(u"Signed-in user not found: "_s + reply.message);
         }

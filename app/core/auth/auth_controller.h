@@ -37,6 +37,10 @@ public:
 
     explicit AuthController(QObject *parent = nullptr);
 
+    // The app-wide instance as the application root makes it: registered with
+    // AppProviders and its init() started without waiting.
+    static AuthController *create(QObject *parent);
+
     // The app-wide instance, as the application root registered it (may be null).
     static AuthController *of();
 

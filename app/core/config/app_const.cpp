@@ -1,5 +1,7 @@
 #include "config/app_const.h"
 
+#include <QStringList>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,14 +40,9 @@ void AppConst::setBuildNumber(const QString &buildNumber)
 
 void AppConst::setPackageInfo(const QString &productVersion)
 {
-    const qsizetype plus = productVersion.indexOf(u'+');
-    if (plus < 0) {
-        s_appVersion = productVersion;
-        s_buildNumber.clear();
-        return;
-    }
-    s_appVersion = productVersion.left(plus);
-    s_buildNumber = productVersion.mid(plus + 1);
+    const QStringList pieces = productVersion.split(u'+');
+    s_appVersion = pieces.value(0);
+    s_buildNumber = pieces.value(1);
 }
 
 Navigator *AppConst::navKey()

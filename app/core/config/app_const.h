@@ -20,8 +20,8 @@ public:
 
     static void setAppVersion(const QString &appVersion);
     static void setBuildNumber(const QString &buildNumber);
-    // Takes the host's product version "1.6.0+34": the part before the first
-    // "+" is the version name, the rest the build number ("" without a "+").
+    // Takes the host's product version "1.6.0+34" split at "+": the first
+    // piece is the version name, the second the build number ("" without a "+").
     static void setPackageInfo(const QString &productVersion);
 
     // The navigation root; null until the application root (or a test) sets it.

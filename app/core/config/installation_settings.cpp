@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -11,14 +12,53 @@ namespace {
 
 InstallationSettings s_current;
 
-// An unquoted value with commas comes back from QSettings as a list; the
-// file meant one text, so the pieces are joined again.
-QString readText(const QSettings &ini, const QString &key)
+// The file is read by hand rather than through QSettings: QSettings treats ";"
+// as a comment and "," as a list separator anywhere in a value, which would
+// silently cut a password. Here a comment is a whole line starting with ";"
+// or "#", and a value is everything after the first "=", trimmed; a value in
+// double quotes keeps its spaces, with \" and \\ as escapes.
+using IniValues = QHash<QString, QString>; // "section/key" -> value
+
+QString unquote(const QString &value)
 {
-    const QVariant value = ini.value(key);
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',').trimmed();
-    return value.toString().trimmed();
+    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
+        return value;
+    QString out;
+    const QString inner = value.mid(1, value.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner.at(i) == u'\\' && i + 1 < inner.size()) {
+            out += inner.at(++i);
+            continue;
+        }
+        out += inner.at(i);
+    }
+    return out;
+}
+
+std::optional<IniValues> parseIni(const QByteArray &content, int *badLine)
+{
+    IniValues values;
+    QString section;
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines.at(n).trimmed();
+        if (n == 0 && line.startsWith(QChar(0xfeff)))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0) {
+            *badLine = static_cast<int>(n + 1);
+            return std::nullopt;
+        }
+        const QString key = line.left(equals).trimmed().toLower();
+        values.insert(section + u'/' + key, unquote(line.mid(equals + 1).trimmed()));
+    }
+    return values;
 }
 
 QString withTrailingSlash(const QString &address)
@@ -43,42 +83,42 @@ std::optional<InstallationSettings> InstallationSettings::load(const QString &pa
         setError(error, u"The installation settings file %1 is missing."_s.arg(QDir::toNativeSeparators(path)));
         return std::nullopt;
     }
-    QFile probe(path);
-    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         setError(error, u"The installation settings file %1 cannot be read."_s.arg(QDir::toNativeSeparators(path)));
         return std::nullopt;
     }
-    probe.close();
-
-    const QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        setError(error, u"The installation settings file %1 is not a valid settings file."_s.arg(
-                            QDir::toNativeSeparators(path)));
+    // Settings files are small; anything far larger is not one.
+    const QByteArray content = file.read(1024 * 1024);
+    int badLine = 0;
+    const std::optional<IniValues> ini = parseIni(content, &badLine);
+    if (!ini) {
+        setError(error, u"The installation settings file %1 is not understood at line %2."_s.arg(
+                            QDir::toNativeSeparators(path))
+                            .arg(badLine));
         return std::nullopt;
     }
+    const auto text = [&ini](const char *key) { return ini->value(QString::fromLatin1(key)); };
 
     InstallationSettings s;
-    s.apiBaseUrl = withTrailingSlash(readText(ini, u"api/base"_s));
-    s.apiKey = readText(ini, u"api/key"_s);
-    s.configId = readText(ini, u"api/config_id"_s);
-    s.ftpHost = readText(ini, u"media/ftp_host"_s);
-    s.ftpUser = readText(ini, u"media/ftp_user"_s);
-    // A password is taken as written: spaces at its ends may belong to it.
-    {
-        const QVariant value = ini.value(u"media/ftp_password"_s);
-        s.ftpPassword = value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
-    }
-    s.publicUploadsUrl = withTrailingSlash(readText(ini, u"media/public_url"_s));
-    s.ownMediaPrefix = readText(ini, u"media/own_media_prefix"_s);
-    s.razorpayKeyId = readText(ini, u"payment/key_id"_s);
-    s.checkoutUrl = readText(ini, u"payment/checkout_url"_s);
-    s.pushUrl = readText(ini, u"push/url"_s);
-    s.downloadPageUrl = readText(ini, u"links/download_page"_s);
-    s.termsUrl = readText(ini, u"links/terms"_s);
-    s.privacyUrl = readText(ini, u"links/privacy"_s);
-    s.supportPhone = readText(ini, u"support/phone"_s);
-    s.supportEmail = readText(ini, u"support/email"_s);
-    s.supportWhatsApp = readText(ini, u"support/whatsapp"_s);
+    s.apiBaseUrl = withTrailingSlash(text("api/base"));
+    s.apiKey = text("api/key");
+    s.configId = text("api/config_id");
+    s.ftpHost = text("media/ftp_host");
+    s.ftpUser = text("media/ftp_user");
+    s.ftpPassword = text("media/ftp_password");
+    s.publicUploadsUrl = withTrailingSlash(text("media/public_url"));
+    s.ownMediaPrefix = text("media/own_media_prefix");
+    s.ftpCaFile = text("media/ca_file");
+    s.razorpayKeyId = text("payment/key_id");
+    s.checkoutUrl = text("payment/checkout_url");
+    s.pushUrl = text("push/url");
+    s.downloadPageUrl = text("links/download_page");
+    s.termsUrl = text("links/terms");
+    s.privacyUrl = text("links/privacy");
+    s.supportPhone = text("support/phone");
+    s.supportEmail = text("support/email");
+    s.supportWhatsApp = text("support/whatsapp");
 
     QStringList missing;
     if (s.apiBaseUrl.isEmpty())

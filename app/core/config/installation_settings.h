@@ -20,6 +20,7 @@ struct InstallationSettings
     QString ftpPassword;      // ftp_password=
     QString publicUploadsUrl; // public_url=  the FTP upload directory's public prefix, ends with "public/uploads/uploads/"
     QString ownMediaPrefix;   // own_media_prefix=
+    QString ftpCaFile;        // ca_file=  certificates that sign the media store's TLS certificate; empty: the system's
     // [payment]
     QString razorpayKeyId;    // key_id=
     QString checkoutUrl;      // checkout_url=  empty: the offline test checkout

@@ -17,7 +17,8 @@
 // `delete` and `export` are C++ keywords, hence the trailing underscore.
 //
 // Each operation reads everything it needs from the record before it first
-// suspends, so calling it on a temporary is safe.
+// suspends, so calling it on a temporary is safe. Tasks are awaited by name:
+// g++ 12 may destroy temporaries of a co_await expression twice.
 
 #include "models/json_read.h"
 #include "services/rest_client.h"
@@ -46,29 +47,33 @@ public:
         for (const Joint &joint : joins)
             joinList.push_back(joint.toJson());
         QList<T> records;
-        PageInfo info = co_await RestOperations::list(self().endpoint(), page, perPage, std::move(filter),
-                                                      std::move(joinList), std::move(wheres), std::move(sortBy),
-                                                      [&records](const Json &data) {
-                                                          QList<T> decoded;
-                                                          decoded.reserve(static_cast<qsizetype>(data.size()));
-                                                          for (const Json &element : data)
-                                                              decoded.append(T::fromJson(element));
-                                                          records = std::move(decoded);
-                                                      });
+        RestOperations::PageReader readData = [&records](const Json &data) {
+            QList<T> decoded;
+            decoded.reserve(static_cast<qsizetype>(data.size()));
+            for (const Json &element : data)
+                decoded.append(T::fromJson(element));
+            records = std::move(decoded);
+        };
+        QCoro::Task<PageInfo> pending = RestOperations::list(self().endpoint(), page, perPage, std::move(filter),
+                                                             std::move(joinList), std::move(wheres), std::move(sortBy),
+                                                             std::move(readData));
+        PageInfo info = co_await pending;
         co_return PaginateRespModel<T>::fromParts(std::move(info), std::move(records));
     }
 
     QCoro::Task<RespModel<T>> get() const
     {
         std::optional<T> record;
-        QString message = co_await RestOperations::get(self().endpoint(), self().id(), reader(record));
+        QCoro::Task<QString> pending = RestOperations::get(self().endpoint(), self().id(), reader(record));
+        QString message = co_await pending;
         co_return RespModel<T>{std::move(record), std::move(message)};
     }
 
     QCoro::Task<RespModel<T>> create() const
     {
         std::optional<T> record;
-        QString message = co_await RestOperations::create(self().endpoint(), self().toJson(), reader(record));
+        QCoro::Task<QString> pending = RestOperations::create(self().endpoint(), self().toJson(), reader(record));
+        QString message = co_await pending;
         co_return RespModel<T>{std::move(record), std::move(message)};
     }
 
@@ -77,8 +82,9 @@ public:
     QCoro::Task<RespModel<T>> createOrUpdate() const
     {
         std::optional<T> record;
-        QString message =
-            co_await RestOperations::createOrUpdate(self().endpoint(), self().id(), self().toJson(), reader(record));
+        QCoro::Task<QString> pending =
+            RestOperations::createOrUpdate(self().endpoint(), self().id(), self().toJson(), reader(record));
+        QString message = co_await pending;
         co_return RespModel<T>{std::move(record), std::move(message)};
     }
 

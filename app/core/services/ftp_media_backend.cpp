@@ -5,7 +5,9 @@
 
 #include <curl/curl.h>
 
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -55,11 +57,13 @@ struct Session
     ReplyLog replies;
     QByteArray user;
     QByteArray password;
+    QByteArray caFile;
 
     Session(const MediaStoreTarget &target, std::chrono::seconds timeout)
         : easy(curl_easy_init())
         , user(target.user.toUtf8())
         , password(target.password.toUtf8())
+        , caFile(QFile::encodeName(target.caFile))
     {
         if (!easy)
             return;
@@ -72,6 +76,8 @@ struct Session
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
         // TLS when the server offers it; its certificate is then verified.
         curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        if (!caFile.isEmpty())
+            curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
         curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
@@ -108,6 +114,20 @@ struct Session
         return describe(code) + u" ("_s + reply + u')';
     }
 };
+
+Slist commands(std::initializer_list<QByteArray> lines)
+{
+    curl_slist *list = nullptr;
+    for (const QByteArray &line : lines) {
+        curl_slist *grown = curl_slist_append(list, line.constData());
+        if (!grown) {
+            curl_slist_free_all(list);
+            throw std::bad_alloc();
+        }
+        list = grown;
+    }
+    return Slist(list);
+}
 
 QByteArray toAddress(const MediaStoreTarget &target, const QString &name)
 {
@@ -173,7 +193,13 @@ TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString
     context.progress = &progress;
     context.total = file.size();
 
-    const QByteArray address = toAddress(target, name);
+    // The file goes up under a temporary name and is renamed once complete:
+    // a broken transfer never truncates the file a record already points at.
+    const QByteArray partName = (name + u".part"_s).toUtf8();
+    const QByteArray finalName = name.toUtf8();
+    const QByteArray address = toAddress(target, name + u".part"_s);
+    Slist rename(commands({"RNFR " + partName, "RNTO " + finalName}));
+
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(context.total));
@@ -182,10 +208,25 @@ TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &context);
+    curl_easy_setopt(h, CURLOPT_POSTQUOTE, rename.get());
 
     if (progress)
         progress(0, context.total);
-    const CURLcode code = curl_easy_perform(h);
+    CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_QUOTE_ERROR) {
+        // Complete, but some servers will not rename onto an existing file:
+        // remove that one first, on the same connection.
+        Slist replace(commands({"DELE " + finalName, "RNFR " + partName, "RNTO " + finalName}));
+        const QByteArray directory = toAddress(target, QString());
+        curl_easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
+        curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(h, CURLOPT_URL, directory.constData());
+        curl_easy_setopt(h, CURLOPT_QUOTE, replace.get());
+        code = curl_easy_perform(h);
+        curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+    }
     if (code == CURLE_OK) {
         if (progress && context.lastReported != context.total)
             progress(context.total, context.total);
@@ -227,8 +268,7 @@ QString ftpbackend::deleteFiles(const MediaStoreTarget &target, const QStringLis
         startDir += '/';
 
     for (const QString &name : names) {
-        const QByteArray command = "DELE " + startDir + name.toUtf8();
-        Slist quote(curl_slist_append(nullptr, command.constData()));
+        Slist quote(commands({"DELE " + startDir + name.toUtf8()}));
         curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
         session.errorBuffer[0] = '\0';
         code = curl_easy_perform(h);

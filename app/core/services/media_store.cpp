@@ -30,8 +30,9 @@ QString MediaStoreTarget::ftpAddress(const QString &name) const
     url.setScheme(u"ftp"_s);
     url.setHost(host);
     url.setPort(port);
-    // A relative path: the file lives in the login directory.
-    url.setPath(u"/"_s + name);
+    // The file lives in the login directory. The name is taken literally: a
+    // "%" in it is a character, not an escape.
+    url.setPath(u"/"_s + name, QUrl::DecodedMode);
     return url.toString(QUrl::FullyEncoded);
 }
 
@@ -100,6 +101,7 @@ std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const Installatio
     }
     target.user = settings.ftpUser;
     target.password = settings.ftpPassword;
+    target.caFile = settings.ftpCaFile;
     return target;
 }
 
@@ -129,7 +131,8 @@ bool MediaStore::isBareFileName(const QString &name)
 
 QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names)
 {
-    co_return co_await deleteFiles(names, kContentTimeout);
+    QCoro::Task<QString> task = deleteFiles(names, kContentTimeout);
+    co_return co_await task;
 }
 
 QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chrono::seconds timeout)
@@ -149,14 +152,18 @@ QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chro
         co_return error;
     }
 
+    // Named, not temporaries of the co_await expression: g++ 12 may destroy
+    // such temporaries twice across the suspension.
     QObject context;
-    const QString result = co_await OffThread<QString>(
-        &context,
-        [target = *target, names, timeout] {
-            return target.isLocal() ? localbackend::deleteFiles(target.localDir, names)
-                                    : ftpbackend::deleteFiles(target, names, timeout);
-        },
-        [](const QString &reason) { return u"Cannot start the media deletion: "_s + reason; });
+    std::function<QString()> work = [target = *target, names, timeout] {
+        return target.isLocal() ? localbackend::deleteFiles(target.localDir, names)
+                                : ftpbackend::deleteFiles(target, names, timeout);
+    };
+    std::function<QString(const QString &)> onFailure = [](const QString &reason) {
+        return u"The media deletion failed: "_s + reason;
+    };
+    OffThread<QString> job(&context, std::move(work), std::move(onFailure));
+    const QString result = co_await job;
     if (result.isEmpty())
         Log::info(u"Media deletion of %1 file(s) done"_s.arg(names.size()));
     else
@@ -218,30 +225,30 @@ QCoro::Task<std::optional<QString>> MediaStore::upload(const QString &localFile,
     }
 
     Log::info(u"Media upload of %1 started"_s.arg(name));
-    const TransferOutcome outcome = co_await OffThread<TransferOutcome>(
-        &context,
-        [target = *target, localFile, name, timeout, cancelled, report] {
-            TransferOutcome last;
-            // One more attempt after a failure; a refusal or a cancel is final.
-            for (int attempt = 1; attempt <= 2; ++attempt) {
-                ProgressThrottle throttle;
-                const WorkerProgress throttled = [&throttle, &report](qint64 sent, qint64 total) {
-                    if (report && throttle.admit(sent, total))
-                        report(sent, total);
-                };
-                last = target.isLocal()
-                           ? localbackend::upload(target.localDir, localFile, name, cancelled.get(), throttled)
-                           : ftpbackend::upload(target, localFile, name, timeout, cancelled.get(), throttled);
-                if (last.status != TransferStatus::Failed)
-                    break;
-                if (attempt == 1)
-                    Log::warning(u"Media upload of %1 failed, trying once more: %2"_s.arg(name, last.description));
-            }
-            return last;
-        },
-        [](const QString &reason) {
-            return TransferOutcome{TransferStatus::Failed, u"Cannot start the media upload: "_s + reason};
-        });
+    std::function<TransferOutcome()> work = [target = *target, localFile, name, timeout, cancelled, report] {
+        TransferOutcome last;
+        // One more attempt after a failure; a refusal or a cancel is final.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            ProgressThrottle throttle;
+            const WorkerProgress throttled = [&throttle, &report](qint64 sent, qint64 total) {
+                if (report && throttle.admit(sent, total))
+                    report(sent, total);
+            };
+            last = target.isLocal()
+                       ? localbackend::upload(target.localDir, localFile, name, cancelled.get(), throttled)
+                       : ftpbackend::upload(target, localFile, name, timeout, cancelled.get(), throttled);
+            if (last.status != TransferStatus::Failed)
+                break;
+            if (attempt == 1)
+                Log::warning(u"Media upload of %1 failed, trying once more: %2"_s.arg(name, last.description));
+        }
+        return last;
+    };
+    std::function<TransferOutcome(const QString &)> onFailure = [](const QString &reason) {
+        return TransferOutcome{TransferStatus::Failed, u"The media upload failed: "_s + reason};
+    };
+    OffThread<TransferOutcome> job(&context, std::move(work), std::move(onFailure));
+    const TransferOutcome outcome = co_await job;
 
     switch (outcome.status) {
     case TransferStatus::Done:
@@ -289,6 +296,8 @@ void MediaUpload::cancel()
 
 QCoro::Task<std::optional<QString>> MediaUpload::start()
 {
+    if (m_running)
+        throw MediaTransferError(u"This upload is already running."_s);
     QPointer<MediaUpload> self(this);
     m_running = true;
     m_sent = 0;
@@ -302,8 +311,9 @@ QCoro::Task<std::optional<QString>> MediaUpload::start()
         Q_EMIT self->progressChanged(sent, total);
     };
     try {
-        std::optional<QString> address =
-            co_await MediaStore::upload(m_localFile, m_identifier, onProgress, m_timeout, m_cancelled);
+        QCoro::Task<std::optional<QString>> transfer =
+            MediaStore::upload(m_localFile, m_identifier, onProgress, m_timeout, m_cancelled);
+        std::optional<QString> address = co_await transfer;
         if (self)
             self->m_running = false;
         co_return address;

@@ -46,7 +46,8 @@ public:
     static QCoro::Task<QString> deleteFiles(const QStringList &names, std::chrono::seconds timeout);
 
     // Puts localFile on the store as storedName(localFile, identifier) and
-    // returns its public address. An attempt that fails is made once more;
+    // returns its public address. The file appears under that name only once
+    // complete (it travels as name + ".part" and is then renamed). An attempt that fails is made once more;
     // when the second fails too, throws MediaTransferError with its reason.
     // Nothing is returned when the server refuses the file itself. Setting
     // *cancelled stops the transfer (an error, not retried).
@@ -73,7 +74,7 @@ public:
                 std::chrono::seconds timeout = MediaStore::kContentTimeout, QObject *parent = nullptr);
     ~MediaUpload() override;
 
-    // Same outcome as MediaStore::upload.
+    // Same outcome as MediaStore::upload; one transfer at a time.
     QCoro::Task<std::optional<QString>> start();
     // Stops the transfer; start() then throws MediaTransferError.
     void cancel();

@@ -21,6 +21,7 @@ struct MediaStoreTarget
     int port = 21;
     QString user;
     QString password;
+    QString caFile; // empty: the system's certificate authorities
 
     bool isLocal() const { return !localDir.isEmpty(); }
     // The FTP address of a file in the login directory ("" names the directory).

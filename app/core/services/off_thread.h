@@ -3,11 +3,13 @@
 // Awaitable that runs blocking work on a thread of its own and resumes the
 // awaiting coroutine on the thread of `context` (the UI thread). `context`
 // must outlive the await; it is also what the work posts progress to.
+// `onFailure` turns a thread that cannot start, or work that throws, into a result.
 
 #include <QMetaObject>
 #include <QObject>
 
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -17,10 +19,10 @@ template<typename T>
 class OffThread
 {
 public:
-    OffThread(QObject *context, std::function<T()> work, std::function<T(const QString &)> onStartFailure)
+    OffThread(QObject *context, std::function<T()> work, std::function<T(const QString &)> onFailure)
         : m_context(context)
         , m_work(std::move(work))
-        , m_onStartFailure(std::move(onStartFailure))
+        , m_onFailure(std::move(onFailure))
     {
     }
 
@@ -33,11 +35,15 @@ public:
             // Detached: a transfer may outlast the process's shutdown, and nothing
             // must wait an hour for it.
             std::thread([this, context, awaiting] {
-                m_result.emplace(m_work());
+                try {
+                    m_result.emplace(m_work());
+                } catch (const std::exception &e) {
+                    m_result.emplace(m_onFailure(QString::fromLocal8Bit(e.what())));
+                }
                 QMetaObject::invokeMethod(context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
             }).detach();
         } catch (const std::system_error &e) {
-            m_result.emplace(m_onStartFailure(QString::fromLocal8Bit(e.what())));
+            m_result.emplace(m_onFailure(QString::fromLocal8Bit(e.what())));
             QMetaObject::invokeMethod(context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
         }
     }
@@ -47,6 +53,6 @@ public:
 private:
     QObject *m_context;
     std::function<T()> m_work;
-    std::function<T(const QString &)> m_onStartFailure;
+    std::function<T(const QString &)> m_onFailure;
     std::optional<T> m_result;
 };

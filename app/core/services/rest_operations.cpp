@@ -130,8 +130,11 @@ QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64
         const Json params = query::listParameters(page, perPage, filter, joins, wheres, sortBy);
         const bool joined = joins.is_array() && !joins.empty();
         const auto client = DioService::client();
-        reply = co_await client->send(joined ? QByteArrayLiteral("PATCH") : QByteArrayLiteral("GET"),
-                                      u"rest/"_s + endpoint, query::encodeQuery(params));
+        // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
+        // expression twice across the suspension.
+        QCoro::Task<RestReply> pending = client->send(joined ? QByteArrayLiteral("PATCH") : QByteArrayLiteral("GET"),
+                                                      u"rest/"_s + endpoint, query::encodeQuery(params));
+        reply = co_await pending;
     } catch (const std::exception &e) {
         reply.kind = RestReply::Kind::Transport;
         reply.errorDescription = describe(e);
@@ -163,7 +166,8 @@ QCoro::Task<QString> RestOperations::get(QString endpoint, QString id, RecordRea
 {
     try {
         const auto client = DioService::client();
-        const RestReply reply = co_await client->send(QByteArrayLiteral("GET"), recordPath(endpoint, id));
+        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("GET"), recordPath(endpoint, id));
+        const RestReply reply = co_await pending;
         if (reply.ok()) {
             read(jsonread::requiredObject(reply.body.value_or(Json()), "data"));
             co_return serviceMessage(reply.body);
@@ -179,7 +183,8 @@ QCoro::Task<QString> RestOperations::create(QString endpoint, Json record, Recor
 {
     try {
         const auto client = DioService::client();
-        const RestReply reply = co_await client->send(QByteArrayLiteral("POST"), u"rest/"_s + endpoint, {}, record);
+        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("POST"), u"rest/"_s + endpoint, {}, record);
+        const RestReply reply = co_await pending;
         if (reply.ok()) {
             const Json body = reply.body.value_or(Json());
             const Json *data = jsonread::member(body, "data");
@@ -198,8 +203,8 @@ QCoro::Task<QString> RestOperations::createOrUpdate(QString endpoint, QString id
     try {
         const QString pathId = id.isEmpty() ? newId() : id;
         const auto client = DioService::client();
-        const RestReply reply =
-            co_await client->send(QByteArrayLiteral("PUT"), recordPath(endpoint, pathId), {}, record);
+        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("PUT"), recordPath(endpoint, pathId), {}, record);
+        const RestReply reply = co_await pending;
         if (reply.ok()) {
             read(jsonread::requiredObject(reply.body.value_or(Json()), "data"));
             co_return serviceMessage(reply.body);
@@ -239,7 +244,8 @@ QCoro::Task<RespModel<QString>> RestOperations::upload(QString endpoint, std::op
     form->append(idPart);
 
     const auto client = DioService::client();
-    const RestReply reply = co_await client->sendMultipart(u"/file/"_s + endpoint, std::move(form));
+    QCoro::Task<RestReply> pending = client->sendMultipart(u"/file/"_s + endpoint, std::move(form));
+    const RestReply reply = co_await pending;
     if (reply.ok())
         co_return RespModel<QString>{readUrl(reply.body), serviceMessage(reply.body)};
 
@@ -253,7 +259,8 @@ QCoro::Task<RespModel<QString>> RestOperations::exportDocument(QString endpoint)
 {
     try {
         const auto client = DioService::client();
-        const RestReply reply = co_await client->send(QByteArrayLiteral("GET"), u"export/"_s + endpoint);
+        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("GET"), u"export/"_s + endpoint);
+        const RestReply reply = co_await pending;
         if (reply.ok()) {
             if (reply.body && !reply.body->is_string())
                 throw DecodeError(std::string("the exported document is ") + reply.body->type_name() + ", not text");

@@ -13,12 +13,17 @@ QCoro::Task<RespModel<bool>> RestOperations::remove(QString endpoint, QString id
     try {
         // The files go first: when they cannot be removed the record stays, so
         // nothing is left pointing at a half-deleted record.
-        const QString mediaError = co_await MediaStore::deleteFiles(mediaFileNames(record));
+        // Named tasks: g++ 12 may destroy temporaries of a co_await expression
+        // twice across the suspension.
+        const QStringList names = mediaFileNames(record);
+        QCoro::Task<QString> removal = MediaStore::deleteFiles(names);
+        const QString mediaError = co_await removal;
         if (!mediaError.isEmpty())
             throw RestError(mediaError.toStdString());
 
         const auto client = DioService::client();
-        const RestReply reply = co_await client->send(QByteArrayLiteral("DELETE"), recordPath(endpoint, id));
+        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("DELETE"), recordPath(endpoint, id));
+        const RestReply reply = co_await pending;
         if (reply.ok())
             co_return RespModel<bool>{true, serviceMessage(reply.body)};
         Log::error(u"delete of "_s + endpoint + u" failed: "_s + bodyText(reply.body));

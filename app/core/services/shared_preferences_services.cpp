@@ -1,5 +1,7 @@
 #include "services/shared_preferences_services.h"
 
+#include "log.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -31,6 +33,8 @@ void store(const QString &key, const QVariant &value)
     QSettings &prefs = SharedPreferencesServices::prefs();
     prefs.setValue(key, value);
     prefs.sync();
+    if (prefs.status() != QSettings::NoError)
+        Log::warning(u"The preferences could not be written to "_s + prefs.fileName());
 }
 
 } // namespace
@@ -105,4 +109,6 @@ void SharedPreferencesServices::clear()
     QSettings &store = prefs();
     store.clear();
     store.sync();
+    if (store.status() != QSettings::NoError)
+        Log::warning(u"The preferences could not be cleared in "_s + store.fileName());
 }

@@ -21,7 +21,8 @@ public:
     static const QString kDownloadedNotes; // "downloaded_notes"
 
     // Opens the store; an empty path means preferences.ini in the user's
-    // application-data folder. Opening again switches to the new file.
+    // application-data folder (named after the application: set the
+    // application's name first). Opening again switches to the new file.
     static void initPrefs(const QString &path = {});
     // The open store, opened at its default place on first use.
     static QSettings &prefs();

@@ -1,0 +1,191 @@
+// Decoding speed of a list page: JSON text of 100 records → records (parse +
+// decode), for three kinds with realistic joins. Target: under 2 ms a page.
+//
+// Usage: bench_decode [iterations]   (default 300 per kind)
+
+#include "models/notification_model.h"
+#include "models/subject.h"
+#include "models/user_model.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int recordsPerPage = 100;
+constexpr int chaptersPerSubject = 5;
+constexpr int notesPerSubject = 5;
+constexpr int subscriptionsPerUser = 3;
+
+std::string uuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+std::string longText(int i)
+{
+    return "Introduction to signals and systems, part " + std::to_string(i)
+           + ": convolution, Fourier series and the Laplace transform, with solved examples.";
+}
+
+Json page(Json data)
+{
+    Json envelope = Json::object();
+    envelope["current_page"] = 1;
+    envelope["data"] = std::move(data);
+    envelope["per_page"] = recordsPerPage;
+    envelope["total"] = 1000;
+    return envelope;
+}
+
+std::string subjectsPage()
+{
+    Json data = Json::array();
+    for (int s = 0; s < recordsPerPage; ++s) {
+        const std::string subjectId = uuid();
+        const std::string semesterId = uuid();
+        Json chapters = Json::array();
+        for (int c = 0; c < chaptersPerSubject; ++c) {
+            chapters.push_back({{"id", uuid()}, {"name", "Chapter " + std::to_string(c)}, {"description", longText(c)},
+                                {"image", "https://media.example/uploads/" + uuid() + ".png"}, {"subject_id", subjectId},
+                                {"semester_id", semesterId}, {"video_link", "https://media.example/uploads/" + uuid() + ".mp4"},
+                                {"is_free", c == 0 ? 1 : 0}, {"created_at", "2024-05-01T10:00:00.000000Z"}});
+        }
+        Json notes = Json::array();
+        for (int n = 0; n < notesPerSubject; ++n) {
+            notes.push_back({{"id", uuid()}, {"pdf_link", "https://media.example/files/" + uuid() + ".pdf"}, {"chapter_id", uuid()},
+                             {"subject_id", subjectId}, {"description", "Unit " + std::to_string(n) + " notes"},
+                             {"semester_id", semesterId}, {"share", 1}, {"is_mcq", n % 2}});
+        }
+        data.push_back({{"id", subjectId}, {"name", "Subject " + std::to_string(s)}, {"image", "https://media.example/s.png"},
+                        {"description", longText(s)}, {"semester_id", semesterId}, {"chapters", std::move(chapters)},
+                        {"notes", std::move(notes)}});
+    }
+    return page(std::move(data)).dump();
+}
+
+std::string usersPage()
+{
+    Json data = Json::array();
+    for (int u = 0; u < recordsPerPage; ++u) {
+        const std::string uid = uuid();
+        Json subscriptions = Json::array();
+        for (int s = 0; s < subscriptionsPerUser; ++s) {
+            subscriptions.push_back({{"id", "pay_" + uuid()}, {"userId", uid}, {"time", 1717171717171LL + s},
+                                     {"expiryTime", 1724947717171LL + s}, {"semester_id", uuid()}});
+        }
+        data.push_back({{"id", uid}, {"name", "Student " + std::to_string(u)}, {"phone", "+9198765" + std::to_string(10000 + u)},
+                        {"type", "user"}, {"class", "B.Tech"}, {"university", "State Technical University"},
+                        {"collage", "Government Engineering College"}, {"city", "Computer Science"},
+                        {"email", "student" + std::to_string(u) + "@example.org"}, {"is_deleted", 0}, {"is_admin", 0},
+                        {"created_at", "2024-01-01T10:00:00.000000Z"}, {"updated_at", "2024-05-01T10:00:00.000"},
+                        {"device_id", uuid()}, {"token", ""}, {"subscriptions", std::move(subscriptions)}});
+    }
+    return page(std::move(data)).dump();
+}
+
+std::string notificationsPage()
+{
+    Json data = Json::array();
+    for (int n = 0; n < recordsPerPage; ++n) {
+        data.push_back({{"id", uuid()}, {"title", "Exam schedule " + std::to_string(n)}, {"body", longText(n) + " " + longText(n + 1)},
+                        {"image", "https://media.example/uploads/" + uuid() + ".jpg"}, {"receiver", ""}, {"type", "campaign"},
+                        {"data", R"({"route":"home","semester_id":")" + uuid() + R"("})"},
+                        {"created_at", "2024-09-05T10:00:00.000000Z"}});
+    }
+    return page(std::move(data)).dump();
+}
+
+template<typename T>
+QList<T> decodePage(const std::string &text)
+{
+    const Json body = Json::parse(text);
+    QList<T> records;
+    const Json &data = body.at("data");
+    records.reserve(static_cast<qsizetype>(data.size()));
+    for (const Json &element : data)
+        records.append(T::fromJson(element));
+    return records;
+}
+
+struct Figures
+{
+    double mean = 0;
+    double median = 0;
+    double p95 = 0;
+    double min = 0;
+};
+
+Figures figures(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size()), ms[ms.size() / 2],
+            ms[ms.size() * 95 / 100], ms.front()};
+}
+
+template<typename T>
+void run(const char *name, const std::string &text, int iterations)
+{
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
+    // Warm-up, and a check that the page decodes whole.
+    for (int i = 0; i < 10; ++i) {
+        if (decodePage<T>(text).size() != recordsPerPage) {
+            std::fprintf(stderr, "%s: page did not decode whole\n", name);
+            std::exit(1);
+        }
+    }
+    // Whole page, then its two halves apart: parsing the text, and decoding
+    // the parsed records.
+    std::vector<double> whole, parseOnly, decodeOnly;
+    qsizetype sink = 0;
+    const Json parsed = Json::parse(text);
+    for (int i = 0; i < iterations; ++i) {
+        auto start = Clock::now();
+        sink += decodePage<T>(text).size();
+        whole.push_back(Ms(Clock::now() - start).count());
+
+        start = Clock::now();
+        const Json body = Json::parse(text);
+        parseOnly.push_back(Ms(Clock::now() - start).count());
+        sink += static_cast<qsizetype>(body.size());
+
+        start = Clock::now();
+        QList<T> records;
+        records.reserve(recordsPerPage);
+        for (const Json &element : parsed.at("data"))
+            records.append(T::fromJson(element));
+        decodeOnly.push_back(Ms(Clock::now() - start).count());
+        sink += records.size();
+    }
+    const auto report = [&](const char *part, const Figures &f) {
+        std::printf("  %-8s mean %6.3f ms  median %6.3f ms  p95 %6.3f ms  min %6.3f ms\n", part, f.mean, f.median, f.p95, f.min);
+    };
+    std::printf("%s: %.1f KiB a page, %d pages (%lld)\n", name, static_cast<double>(text.size()) / 1024.0, iterations,
+                static_cast<long long>(sink));
+    report("page", figures(whole));
+    report("parse", figures(parseOnly));
+    report("decode", figures(decodeOnly));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+
+    std::printf("page of %d records; subjects join %d chapters and %d notes, users join %d subscriptions\n", recordsPerPage,
+                chaptersPerSubject, notesPerSubject, subscriptionsPerUser);
+    run<Subject>("subjects", subjectsPage(), iterations);
+    run<UserModel>("users", usersPage(), iterations);
+    run<NotificationModel>("notifications", notificationsPage(), iterations);
+    return 0;
+}
