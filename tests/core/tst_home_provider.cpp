@@ -14,6 +14,7 @@
 #include "fixtures/recording_navigator.h"
 
 #include <QSignalSpy>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +123,14 @@ private:
         return reply.is_object() && reply.contains("data") && reply.at("data").is_object();
     }
 
+    // Lets the finished operations' network managers go first: a connection
+    // they keep open would hold the service's shutdown for its keep-alive time.
+    void stopService()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.reset();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -160,7 +169,7 @@ private Q_SLOTS:
         m_home.reset();
         m_auth.reset();
         m_navigator.reset();
-        m_service.reset();
+        stopService();
         SharedPreferencesServices::clear();
         m_dir.reset();
     }
@@ -261,7 +270,7 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->init());
         QCOMPARE(m_home->courses().size(), 1);
 
-        m_service.reset(); // the service goes away
+        stopService();
         QCoro::waitFor(m_home->init());
         QVERIFY(!m_home->loading());
         QVERIFY(m_home->courses().isEmpty());
@@ -371,7 +380,7 @@ private Q_SLOTS:
     void resetUserDeviceReportsAFailedSave()
     {
         const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
-        m_service.reset();
+        stopService();
         QVERIFY(!QCoro::waitFor(m_home->resetUserDevice(user)));
         QVERIFY(m_navigator->lastToast().startsWith(u"User Device reset failed !"_s));
     }

@@ -15,6 +15,7 @@
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +92,14 @@ private:
         return m_platform->lastCheckout();
     }
 
+    // Lets the finished operations' network managers go first: a connection
+    // they keep open would hold the service's shutdown for its keep-alive time.
+    void stopService()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.reset();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -126,7 +135,7 @@ private Q_SLOTS:
         m_auth.reset();
         m_platform.reset();
         m_navigator.reset();
-        m_service.reset();
+        stopService();
         SharedPreferencesServices::clear();
         m_dir.reset();
     }
