@@ -8,6 +8,7 @@
 #include "config/installation_settings.h"
 #include "config/routes.h"
 #include "home/home_provider.h"
+#include "services/download_service.h"
 #include "services/shared_preferences_services.h"
 
 #include "fixtures/qn_service.h"
@@ -15,6 +16,7 @@
 
 #include <QSignalSpy>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -383,6 +385,32 @@ private Q_SLOTS:
         stopService();
         QVERIFY(!QCoro::waitFor(m_home->resetUserDevice(user)));
         QVERIFY(m_navigator->lastToast().startsWith(u"User Device reset failed !"_s));
+    }
+
+    void deleteFileRemovesTheDownloadAndNotifies()
+    {
+        const QString kept = m_dir->filePath(u"kept.pdf"_s);
+        const QString removed = m_dir->filePath(u"removed.pdf"_s);
+        for (const QString &path : {kept, removed}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4");
+        }
+        const QList<DownloadModel> index{
+            DownloadModel(kept, {}, u"CSE"_s, u"Maths"_s, u"Sem 1"_s, u"Limits"_s, u"Notes 1"_s,
+                          u"https://media.example/kept.pdf"_s),
+            DownloadModel(removed, {}, u"CSE"_s, u"Maths"_s, u"Sem 1"_s, u"Limits"_s, u"Notes 2"_s,
+                          u"https://media.example/removed.pdf"_s)};
+        QCOMPARE(QCoro::waitFor(m_home->downloadService()->saveDownloads(index)), QString());
+        QCOMPARE(m_home->downloads().size(), qsizetype(2));
+
+        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
+        QCoro::waitFor(m_home->deleteFile(m_home->downloads().at(1)));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!QFile::exists(removed));
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(m_home->downloads().size(), qsizetype(1));
+        QCOMPARE(m_home->downloads().first().path(), kept);
     }
 
     void grantScreensAnswerTheirResult_data()

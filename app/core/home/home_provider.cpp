@@ -6,6 +6,7 @@
 #include "config/routes.h"
 #include "home/purchase_records.h"
 #include "services/api_rest.h"
+#include "services/download_service.h"
 #include "services/razorpay_service.h"
 #include "services/shared_preferences_services.h"
 
@@ -38,6 +39,7 @@ Json filterOn(const char *key, const QString &value)
 
 HomeProvider::HomeProvider(QObject *parent)
     : QObject(parent)
+    , m_downloadService(new DownloadService(this))
     , m_clock([] { return Timestamp::now(); })
 {
 }
@@ -167,6 +169,21 @@ QStringList HomeProvider::categories() const
 QStringList HomeProvider::department() const
 {
     return m_remoteConfig ? m_remoteConfig->departments() : QStringList();
+}
+
+// --- offline downloads
+
+QList<DownloadModel> HomeProvider::downloads() const
+{
+    return m_downloadService->getDownloads();
+}
+
+QCoro::Task<void> HomeProvider::deleteFile(DownloadModel download)
+{
+    const QString error = co_await m_downloadService->deleteFile(download.path());
+    if (!error.isEmpty())
+        Log::error(u"Removing the download "_s + download.path() + u" failed: "_s + error);
+    notify();
 }
 
 // --- access rules

@@ -14,6 +14,7 @@
 #include "models/chapter.h"
 #include "models/config_model.h"
 #include "models/course.h"
+#include "models/download_model.h"
 #include "models/mock_test.h"
 #include "models/my_mock_test.h"
 #include "models/note.h"
@@ -35,6 +36,8 @@
 #include <functional>
 #include <optional>
 
+class DownloadService;
+
 class HomeProvider : public QObject
 {
     Q_OBJECT
@@ -53,6 +56,8 @@ public:
     const QList<AppBanner> &banners() const { return m_banners; }
     const QList<MyMockTest> &myMockTests() const { return m_myMockTests; }
     const std::optional<ConfigModel> &remoteConfig() const { return m_remoteConfig; }
+    // The application's one download manager.
+    DownloadService *downloadService() const { return m_downloadService; }
 
     // Fetches the configuration record and hands it to the configuration gate.
     QCoro::Task<void> configure();
@@ -67,6 +72,8 @@ public:
     // The configuration record's lists; empty while there is none.
     QStringList categories() const;
     QStringList department() const;
+    // The offline download index, read afresh on every call.
+    QList<DownloadModel> downloads() const;
 
     // Access rules; each answers true for an administrator.
     bool hasSub() const;
@@ -78,6 +85,9 @@ public:
     // Asks "Confirm Delete ?"; on yes deletes the record remotely and reloads everything.
     template<typename Record>
     QCoro::Task<void> delete_(Record record);
+
+    // Removes an offline download and its index entry, then notifies.
+    QCoro::Task<void> deleteFile(DownloadModel download);
 
     // Purchases: open the checkout; the gateway's answer arrives later.
     QCoro::Task<void> onSubscribe(Semester semester);
@@ -128,6 +138,7 @@ private:
     QCoro::Task<void> deleteAllOf(QString semesterId);
 
     bool m_loading = false;
+    DownloadService *m_downloadService;
     QList<Course> m_courses;
     QList<Subscription> m_subscriptions;
     QList<AppBanner> m_banners;
