@@ -2,6 +2,7 @@
 // notification records, and the value types they carry (local date-time
 // texts, numbers that keep their kind, stored answers).
 
+#include "fixtures/record_round_trip.h"
 #include "models/app_banner.h"
 #include "models/chapter.h"
 #include "models/config_model.h"
@@ -32,17 +33,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Reencode = std::function<Json(const Json &)>;
+using recordtest::parse;
+using recordtest::Reencode;
+using recordtest::reencode;
 
-template<typename T>
-Reencode reencode()
+const recordtest::Kinds &kinds()
 {
-    return [](const Json &json) { return T::fromJson(json).toJson(); };
-}
-
-const std::map<QString, Reencode> &kinds()
-{
-    static const std::map<QString, Reencode> table{
+    static const recordtest::Kinds table{
         {u"mock_test"_s, reencode<MockTest>()},
         {u"question"_s, reencode<QuizQuestion>()},
         {u"attempt"_s, reencode<MyMockTest>()},
@@ -53,11 +50,6 @@ const std::map<QString, Reencode> &kinds()
         {u"notification"_s, reencode<NotificationModel>()},
     };
     return table;
-}
-
-Json parse(const QByteArray &text)
-{
-    return Json::parse(text.toStdString());
 }
 
 QString localText(int y, int mo, int d, int h, int mi, int s, int ms)
@@ -102,9 +94,7 @@ private Q_SLOTS:
 
 void TestAccountRecords::decodeAndEncode_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("expected");
+    recordtest::addRoundTripColumns();
 
     // Mock test: required times, numbers that stay integer or real.
     QTest::newRow("mock test integers")
@@ -250,17 +240,7 @@ void TestAccountRecords::decodeAndEncode()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
-    const auto decoder = kinds().find(kind);
-    QVERIFY2(decoder != kinds().end(), qPrintable(kind));
-    try {
-        const Json encoded = decoder->second(parse(input));
-        QVERIFY2(!expected.isEmpty(), ("decoded although it must fail: " + encoded.dump()).c_str());
-        QCOMPARE(QByteArray::fromStdString(encoded.dump()), QByteArray::fromStdString(parse(expected).dump()));
-    } catch (const DecodeError &error) {
-        QVERIFY2(expected.isEmpty(), error.what());
-    } catch (const std::exception &error) {
-        QFAIL((std::string("a failure other than DecodeError: ") + error.what()).c_str());
-    }
+    recordtest::checkRoundTrip(kinds(), kind, input, expected);
 }
 
 void TestAccountRecords::newRecordsHaveTheirDefaults()
