@@ -1,9 +1,11 @@
 // qn-service as a process: where its API key comes from (exactly one of
-// --api-key-file, QN_SERVICE_API_KEY and --api-key).
+// --api-key-file, QN_SERVICE_API_KEY and --api-key) and a prompt stop on
+// SIGTERM even while clients hold idle keep-alive connections.
 
 #include "service_http.h"
 
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -141,6 +143,38 @@ private Q_SLOTS:
         QCOMPARE(exit.code, 2);
         QVERIFY2(exit.stderrText.contains(message), qPrintable(exit.stderrText));
         QVERIFY2(exit.stderrText.contains(u"usage:"_s), qPrintable(exit.stderrText));
+    }
+
+    void sigtermEndsIdleKeepAliveConnections_data()
+    {
+        QTest::addColumn<bool>("afterRequest");
+        QTest::newRow("after a request") << true;
+        QTest::newRow("before any request") << false;
+    }
+
+    void sigtermEndsIdleKeepAliveConnections()
+    {
+        QFETCH(bool, afterRequest);
+        QnServiceProcess service;
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
+        const QUrl base(service.baseUrl());
+
+        QTcpSocket socket;
+        socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        if (afterRequest) {
+            socket.write("GET " + base.path().toUtf8() + "rest/users HTTP/1.1\r\nHost: " + base.host().toUtf8()
+                         + "\r\nConnection: keep-alive\r\nX-API-KEY: " + service.apiKey().toUtf8() + "\r\n\r\n");
+            QByteArray answer;
+            QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("\"per_page\""), 10000);
+            QVERIFY(answer.startsWith("HTTP/1.1 200"));
+            QVERIFY(!answer.contains("Connection: close"));
+        }
+
+        // The keep-alive time-out is 5 s; stopping must not wait for it.
+        QVERIFY(service.terminate(3000));
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
     }
 
 private:
