@@ -173,7 +173,7 @@ private Q_SLOTS:
         }
 
         // The keep-alive time-out is 5 s; stopping must not wait for it.
-        QVERIFY(service.terminate(3000));
+        QVERIFY(service.stop(3000));
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
     }
 
