@@ -6,16 +6,34 @@ namespace {
 
 const QColor computingAccent(0x15, 0x65, 0xc0);
 const QColor mechanicsAccent(0xd8, 0x43, 0x15);
+const QString dataStructuresSemester3 = u"Data Structures · B.Tech Computer Science & Engineering · Semester 3"_s;
+
+// A document of the given kind with its title page heading; the caller adds the details and sections.
+DemoDocument document(const QString &kind, const QString &title, const QString &subtitle, const QColor &accent)
+{
+    DemoDocument d;
+    d.kind = kind;
+    d.title = title;
+    d.subtitle = subtitle;
+    d.accent = accent;
+    return d;
+}
+
+DemoDocument lectureNotes(const QString &title, const QString &subtitle, const QColor &accent)
+{
+    return document(u"Lecture notes"_s, title, subtitle, accent);
+}
+
+DemoDocument questionPaper(const QString &title, const QString &subtitle, const QColor &accent)
+{
+    return document(u"Question paper"_s, title, subtitle, accent);
+}
 
 } // namespace
 
 DemoDocument arraysAndLinkedListsNotes()
 {
-    DemoDocument d;
-    d.kind = u"Lecture notes"_s;
-    d.title = u"Arrays and Linked Lists"_s;
-    d.subtitle = u"Data Structures · B.Tech Computer Science & Engineering · Semester 3"_s;
-    d.accent = computingAccent;
+    DemoDocument d = lectureNotes(u"Arrays and Linked Lists"_s, dataStructuresSemester3, computingAccent);
     d.details = {u"Chapter 1 of 3 · about 40 minutes of reading"_s,
                  u"Prerequisites: pointers and dynamic memory in C, loops, Big-O notation."_s,
                  u"After this chapter you can choose between an array and a linked list for a given access pattern, "
@@ -71,11 +89,7 @@ DemoDocument arraysAndLinkedListsNotes()
 
 DemoDocument stacksAndQueuesNotes()
 {
-    DemoDocument d;
-    d.kind = u"Lecture notes"_s;
-    d.title = u"Stacks and Queues"_s;
-    d.subtitle = u"Data Structures · B.Tech Computer Science & Engineering · Semester 3"_s;
-    d.accent = computingAccent;
+    DemoDocument d = lectureNotes(u"Stacks and Queues"_s, dataStructuresSemester3, computingAccent);
     d.details = {u"Chapter 2 of 3 · about 35 minutes of reading"_s,
                  u"Builds on: arrays and linked lists (chapter 1)."_s,
                  u"After this chapter you can implement a stack and a circular queue, and use a stack to check "
@@ -124,11 +138,9 @@ DemoDocument stacksAndQueuesNotes()
 
 DemoDocument freeBodyDiagramNotes()
 {
-    DemoDocument d;
-    d.kind = u"Lecture notes"_s;
-    d.title = u"Free Body Diagrams and Equilibrium"_s;
-    d.subtitle = u"Engineering Mechanics · B.Tech Mechanical Engineering · Semester 1"_s;
-    d.accent = mechanicsAccent;
+    DemoDocument d = lectureNotes(u"Free Body Diagrams and Equilibrium"_s,
+                                  u"Engineering Mechanics · B.Tech Mechanical Engineering · Semester 1"_s,
+                                  mechanicsAccent);
     d.details = {u"Chapter 1 of 2 · about 30 minutes of reading"_s,
                  u"Prerequisites: vectors, resolving a force into components, trigonometric ratios."_s,
                  u"After this chapter you can draw the free body diagram of a rigid body and solve for unknown "
@@ -174,11 +186,9 @@ DemoDocument freeBodyDiagramNotes()
 
 DemoDocument dataStructuresQuestionPaper()
 {
-    DemoDocument d;
-    d.kind = u"Question paper"_s;
-    d.title = u"Data Structures — End Semester Examination"_s;
-    d.subtitle = u"B.Tech Computer Science & Engineering · Semester 3 · Model paper"_s;
-    d.accent = computingAccent;
+    DemoDocument d = questionPaper(u"Data Structures — End Semester Examination"_s,
+                                   u"B.Tech Computer Science & Engineering · Semester 3 · Model paper"_s,
+                                   computingAccent);
     d.details = {u"Time: 3 hours        Maximum marks: 70"_s,
                  u"Instructions:"_s,
                  u"1. Section A is compulsory. Answer any four questions from Section B and any two from Section C."_s,
@@ -222,11 +232,9 @@ DemoDocument dataStructuresQuestionPaper()
 
 DemoDocument mechanicsQuestionPaper()
 {
-    DemoDocument d;
-    d.kind = u"Question paper"_s;
-    d.title = u"Engineering Mechanics — Mid Semester Test"_s;
-    d.subtitle = u"B.Tech Mechanical Engineering · Semester 1 · Model paper"_s;
-    d.accent = mechanicsAccent;
+    DemoDocument d = questionPaper(u"Engineering Mechanics — Mid Semester Test"_s,
+                                   u"B.Tech Mechanical Engineering · Semester 1 · Model paper"_s,
+                                   mechanicsAccent);
     d.details = {u"Time: 90 minutes        Maximum marks: 30"_s,
                  u"Instructions:"_s,
                  u"1. Answer all questions of Part A and any three of Part B."_s,

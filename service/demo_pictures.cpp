@@ -164,6 +164,19 @@ void drawMotif(QPainter &p, DemoMotif motif, QRectF box)
     }
 }
 
+// A white, antialiased figure of the given size, drawn by draw(painter, width, height).
+template <typename Draw>
+QImage paintFigure(QSize size, Draw draw)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, qreal(size.width()), qreal(size.height()));
+    p.end();
+    return image;
+}
+
 } // namespace
 
 QImage renderDemoCover(const DemoCover &cover, QSize size)
@@ -228,91 +241,81 @@ QImage renderDemoCover(const DemoCover &cover, QSize size)
 
 QImage renderBinaryTreeFigure(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width(), h = size.height();
-    const qreal r = h * 0.075;
-    struct Node { QString label; QPointF at; int parent; };
-    const std::array<Node, 7> nodes{{{u"A"_s, {w * 0.5, h * 0.18}, -1},
-                                     {u"B"_s, {w * 0.28, h * 0.48}, 0},
-                                     {u"C"_s, {w * 0.72, h * 0.48}, 0},
-                                     {u"D"_s, {w * 0.16, h * 0.8}, 1},
-                                     {u"E"_s, {w * 0.4, h * 0.8}, 1},
-                                     {u"F"_s, {w * 0.6, h * 0.8}, 2},
-                                     {u"G"_s, {w * 0.84, h * 0.8}, 2}}};
-    p.setPen(QPen(QColor(0x37, 0x47, 0x4f), qMax<qreal>(2, h / 120)));
-    for (const Node &n : nodes)
-        if (n.parent >= 0)
-            p.drawLine(nodes[static_cast<size_t>(n.parent)].at, n.at);
-    p.setFont(sansFont(r * 0.9, QFont::Bold));
-    for (const Node &n : nodes) {
-        p.setBrush(QColor(0x1e, 0x88, 0xe5));
-        p.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 2));
-        p.drawEllipse(n.at, r, r);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(n.at.x() - r, n.at.y() - r, 2 * r, 2 * r), Qt::AlignCenter, n.label);
-    }
-    p.end();
-    return image;
+    return paintFigure(size, [](QPainter &p, qreal w, qreal h) {
+        const qreal r = h * 0.075;
+        struct Node { QString label; QPointF at; int parent; };
+        const std::array<Node, 7> nodes{{{u"A"_s, {w * 0.5, h * 0.18}, -1},
+                                         {u"B"_s, {w * 0.28, h * 0.48}, 0},
+                                         {u"C"_s, {w * 0.72, h * 0.48}, 0},
+                                         {u"D"_s, {w * 0.16, h * 0.8}, 1},
+                                         {u"E"_s, {w * 0.4, h * 0.8}, 1},
+                                         {u"F"_s, {w * 0.6, h * 0.8}, 2},
+                                         {u"G"_s, {w * 0.84, h * 0.8}, 2}}};
+        p.setPen(QPen(QColor(0x37, 0x47, 0x4f), qMax<qreal>(2, h / 120)));
+        for (const Node &n : nodes)
+            if (n.parent >= 0)
+                p.drawLine(nodes[static_cast<size_t>(n.parent)].at, n.at);
+        p.setFont(sansFont(r * 0.9, QFont::Bold));
+        for (const Node &n : nodes) {
+            p.setBrush(QColor(0x1e, 0x88, 0xe5));
+            p.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 2));
+            p.drawEllipse(n.at, r, r);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(n.at.x() - r, n.at.y() - r, 2 * r, 2 * r), Qt::AlignCenter, n.label);
+        }
+    });
 }
 
 QImage renderInclineFigure(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width(), h = size.height();
-    const qreal angle = qDegreesToRadians(30.0);
-    const QPointF base(w * 0.1, h * 0.85);
-    const qreal run = w * 0.75;
-    const QPointF top(base.x() + run, base.y() - run * qTan(angle));
-    const QPointF corner(base.x() + run, base.y());
+    return paintFigure(size, [](QPainter &p, qreal w, qreal h) {
+        const qreal angle = qDegreesToRadians(30.0);
+        const QPointF base(w * 0.1, h * 0.85);
+        const qreal run = w * 0.75;
+        const QPointF top(base.x() + run, base.y() - run * qTan(angle));
+        const QPointF corner(base.x() + run, base.y());
 
-    p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 3));
-    p.setBrush(QColor(0xec, 0xef, 0xf1));
-    p.drawPolygon(QPolygonF({base, corner, top}));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(base.x() - 60, base.y() - 60, 120, 120), 0, 30 * 16);
-    p.setFont(sansFont(h * 0.06, QFont::Normal));
-    p.drawText(QPointF(base.x() + 70, base.y() - 12), u"30°"_s);
+        p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 3));
+        p.setBrush(QColor(0xec, 0xef, 0xf1));
+        p.drawPolygon(QPolygonF({base, corner, top}));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(base.x() - 60, base.y() - 60, 120, 120), 0, 30 * 16);
+        p.setFont(sansFont(h * 0.06, QFont::Normal));
+        p.drawText(QPointF(base.x() + 70, base.y() - 12), u"30°"_s);
 
-    // The block sits half-way up the slope, rotated with it; the forces are
-    // drawn first so they seem to act from the block's centre.
-    const QPointF mid = base + (top - base) * 0.55;
-    const qreal side = h * 0.2;
-    const QPointF centre = mid + QPointF(-side / 2 * qSin(angle), -side / 2 * qCos(angle));
-    auto arrow = [&p](QPointF from, QPointF to, const QColor &colour) {
-        p.setPen(QPen(colour, 3));
-        p.drawLine(from, to);
-        const QPointF d = (to - from) / std::hypot((to - from).x(), (to - from).y());
-        const QPointF n(-d.y(), d.x());
-        p.setBrush(colour);
-        p.drawPolygon(QPolygonF({to, to - d * 14 + n * 7, to - d * 14 - n * 7}));
-    };
-    const QPointF weightTip = centre + QPointF(0, h * 0.32);
-    const QPointF normalTip = centre + QPointF(-h * 0.3 * qSin(angle), -h * 0.3 * qCos(angle));
-    arrow(centre, weightTip, QColor(0xc6, 0x28, 0x28));
-    arrow(centre, normalTip, QColor(0x2e, 0x7d, 0x32));
+        // The block sits half-way up the slope, rotated with it; the forces are
+        // drawn first so they seem to act from the block's centre.
+        const QPointF mid = base + (top - base) * 0.55;
+        const qreal side = h * 0.2;
+        const QPointF centre = mid + QPointF(-side / 2 * qSin(angle), -side / 2 * qCos(angle));
+        auto arrow = [&p](QPointF from, QPointF to, const QColor &colour) {
+            p.setPen(QPen(colour, 3));
+            p.drawLine(from, to);
+            const QPointF d = (to - from) / std::hypot((to - from).x(), (to - from).y());
+            const QPointF n(-d.y(), d.x());
+            p.setBrush(colour);
+            p.drawPolygon(QPolygonF({to, to - d * 14 + n * 7, to - d * 14 - n * 7}));
+        };
+        const QPointF weightTip = centre + QPointF(0, h * 0.32);
+        const QPointF normalTip = centre + QPointF(-h * 0.3 * qSin(angle), -h * 0.3 * qCos(angle));
+        arrow(centre, weightTip, QColor(0xc6, 0x28, 0x28));
+        arrow(centre, normalTip, QColor(0x2e, 0x7d, 0x32));
 
-    p.save();
-    p.translate(mid);
-    p.rotate(-30);
-    p.setBrush(QColor(0xff, 0x8f, 0x00));
-    p.setPen(QPen(QColor(0xe6, 0x51, 0x00), 3));
-    p.drawRect(QRectF(-side / 2, -side, side, side));
-    p.setPen(Qt::black);
-    p.setFont(sansFont(h * 0.042, QFont::Bold));
-    p.drawText(QRectF(-side / 2, -side, side, side), Qt::AlignCenter, u"10 kg"_s);
-    p.restore();
+        p.save();
+        p.translate(mid);
+        p.rotate(-30);
+        p.setBrush(QColor(0xff, 0x8f, 0x00));
+        p.setPen(QPen(QColor(0xe6, 0x51, 0x00), 3));
+        p.drawRect(QRectF(-side / 2, -side, side, side));
+        p.setPen(Qt::black);
+        p.setFont(sansFont(h * 0.042, QFont::Bold));
+        p.drawText(QRectF(-side / 2, -side, side, side), Qt::AlignCenter, u"10 kg"_s);
+        p.restore();
 
-    p.setFont(sansFont(h * 0.055, QFont::Bold));
-    p.setPen(QColor(0xc6, 0x28, 0x28));
-    p.drawText(weightTip + QPointF(10, -4), u"mg"_s);
-    p.setPen(QColor(0x2e, 0x7d, 0x32));
-    p.drawText(normalTip + QPointF(-28, -6), u"N"_s);
-    p.end();
-    return image;
+        p.setFont(sansFont(h * 0.055, QFont::Bold));
+        p.setPen(QColor(0xc6, 0x28, 0x28));
+        p.drawText(weightTip + QPointF(10, -4), u"mg"_s);
+        p.setPen(QColor(0x2e, 0x7d, 0x32));
+        p.drawText(normalTip + QPointF(-28, -6), u"N"_s);
+    });
 }

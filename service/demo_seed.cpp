@@ -154,52 +154,44 @@ private:
         return std::string("Demo ") + role + ": phone " + std::string(phone) + ", password " + shown;
     }
 
+    // A level of the catalogue: id, name and cover picture, then the level's own fields in the order given.
+    std::string addLevel(Kind kind, const char *endpoint, unsigned n, const char *name, const DemoCover &cover,
+                         const Json &fields)
+    {
+        const std::string id = stableId(kind, n);
+        Json record{{"id", id}, {"name", name}, {"image", m_media.cover(id, cover, {800, 450})}};
+        record.update(fields);
+        add(endpoint, std::move(record));
+        return id;
+    }
+
     std::string addCourse(unsigned n, const char *name, const char *description, const DemoCover &cover)
     {
-        const std::string id = stableId(Kind::Course, n);
-        add("courses", Json{{"id", id},
-                            {"name", name},
-                            {"image", m_media.cover(id, cover, {800, 450})},
-                            {"description", description}});
-        return id;
+        return addLevel(Kind::Course, "courses", n, name, cover, {{"description", description}});
     }
 
     std::string addDepartment(unsigned n, const std::string &courseId, const char *name, const char *description,
                               const DemoCover &cover)
     {
-        const std::string id = stableId(Kind::Department, n);
-        add("departments", Json{{"id", id},
-                                {"name", name},
-                                {"image", m_media.cover(id, cover, {800, 450})},
-                                {"course_id", courseId},
-                                {"description", description}});
-        return id;
+        return addLevel(Kind::Department, "departments", n, name, cover,
+                        {{"course_id", courseId}, {"description", description}});
     }
 
     std::string addSemester(unsigned n, const std::string &departmentId, const char *name, const char *description,
                             int price, int months, const DemoCover &cover)
     {
-        const std::string id = stableId(Kind::Semester, n);
-        add("semesters", Json{{"id", id},
-                              {"name", name},
-                              {"image", m_media.cover(id, cover, {800, 450})},
-                              {"department_id", departmentId},
-                              {"description", description},
-                              {"price", price},
-                              {"subscription_month", months}});
-        return id;
+        return addLevel(Kind::Semester, "semesters", n, name, cover,
+                        {{"department_id", departmentId},
+                         {"description", description},
+                         {"price", price},
+                         {"subscription_month", months}});
     }
 
     std::string addSubject(unsigned n, const std::string &semesterId, const char *name, const char *description,
                            const DemoCover &cover)
     {
-        const std::string id = stableId(Kind::Subject, n);
-        add("subjects", Json{{"id", id},
-                             {"name", name},
-                             {"image", m_media.cover(id, cover, {800, 450})},
-                             {"semester_id", semesterId},
-                             {"description", description}});
-        return id;
+        return addLevel(Kind::Subject, "subjects", n, name, cover,
+                        {{"semester_id", semesterId}, {"description", description}});
     }
 
     struct Place

@@ -20,6 +20,7 @@
 #include <sodium.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
@@ -82,7 +83,9 @@ int main(int argc, char **argv)
 
     Options options;
     try {
-        options = Options::parse(std::vector<std::string>(argv + 1, argv + argc));
+        const char *keyVariable = std::getenv(apiKeyVariable);
+        options = Options::parse(std::vector<std::string>(argv + 1, argv + argc),
+                                 keyVariable ? std::optional<std::string>(keyVariable) : std::nullopt);
     } catch (const std::invalid_argument &e) {
         std::cerr << "qn-service: " << e.what() << "\n" << Options::usage();
         return 2;

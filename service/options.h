@@ -10,6 +10,9 @@
 
 namespace qnservice {
 
+// The environment variable that carries the API key out of sight of ps.
+inline constexpr const char *apiKeyVariable = "QN_SERVICE_API_KEY";
+
 struct Options
 {
     std::string host = "127.0.0.1";
@@ -23,8 +26,11 @@ struct Options
     std::chrono::milliseconds pushKeepAlive{15000};
     int benchFill = 0; // development aid: bulk rows for the list benchmark
 
-    // Throws std::invalid_argument with a message for the user.
-    static Options parse(const std::vector<std::string> &args);
+    // The API key comes from exactly one of --api-key, --api-key-file and the
+    // environment variable (keyFromEnvironment: its value when set). Throws
+    // std::invalid_argument with a message for the user.
+    static Options parse(const std::vector<std::string> &args,
+                         const std::optional<std::string> &keyFromEnvironment = std::nullopt);
     static const char *usage();
 };
 

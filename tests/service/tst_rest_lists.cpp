@@ -135,31 +135,46 @@ private Q_SLOTS:
         QVERIFY(page["links"][2]["url"].is_null());
     }
 
-    void filters_data()
+    // The ids a filtered or sorted list answers, in their order.
+    void filtersAndSorting_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("top-level equality") << u"chapters?subject_id=sub1"_s
-                                            << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
-        QTest::newRow("bare key is no filter") << u"chapters?subject_id"_s
-                                               << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s, u"ch4"_s};
-        QTest::newRow("boolean as number") << u"chapters?is_free=1"_s << QStringList{u"ch1"_s, u"ch4"_s};
-        QTest::newRow("boolean as word") << u"chapters?is_free=false&subject_id=sub1"_s
-                                         << QStringList{u"ch2"_s, u"ch3"_s};
-        QTest::newRow("number filters as sent") << u"notes?subject_id=sub1&is_mcq=0"_s
-                                                << QStringList{u"n1"_s, u"n3"_s};
-        QTest::newRow("where with plus and space") << u"users?wheres[phone]=%2B1+2"_s << QStringList{u"u1"_s};
-        QTest::newRow("where with encoded brackets") << u"users?wheres%5Bphone%5D=%2B91%20555"_s
-                                                     << QStringList{u"u2"_s};
-        QTest::newRow("where and filter together") << u"users?phone=%2B1+22&wheres[is_deleted]=0"_s
-                                                   << QStringList{};
-        QTest::newRow("bare where is no filter") << u"users?wheres[phone]"_s
-                                                 << QStringList{u"u1"_s, u"u2"_s, u"u3"_s};
-        QTest::newRow("empty value matches empty text") << u"users?phone="_s << QStringList{};
-        QTest::newRow("qualified with listed table") << u"chapters?chapters.name=Gamma"_s << QStringList{u"ch3"_s};
+        QTest::newRow("filter: top-level equality") << u"chapters?subject_id=sub1"_s
+                                                    << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
+        QTest::newRow("filter: bare key is no filter") << u"chapters?subject_id"_s
+                                                       << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s, u"ch4"_s};
+        QTest::newRow("filter: boolean as number") << u"chapters?is_free=1"_s << QStringList{u"ch1"_s, u"ch4"_s};
+        QTest::newRow("filter: boolean as word") << u"chapters?is_free=false&subject_id=sub1"_s
+                                                 << QStringList{u"ch2"_s, u"ch3"_s};
+        QTest::newRow("filter: number filters as sent") << u"notes?subject_id=sub1&is_mcq=0"_s
+                                                        << QStringList{u"n1"_s, u"n3"_s};
+        QTest::newRow("filter: where with plus and space") << u"users?wheres[phone]=%2B1+2"_s
+                                                           << QStringList{u"u1"_s};
+        QTest::newRow("filter: where with encoded brackets") << u"users?wheres%5Bphone%5D=%2B91%20555"_s
+                                                             << QStringList{u"u2"_s};
+        QTest::newRow("filter: where and filter together") << u"users?phone=%2B1+22&wheres[is_deleted]=0"_s
+                                                           << QStringList{};
+        QTest::newRow("filter: bare where is no filter") << u"users?wheres[phone]"_s
+                                                         << QStringList{u"u1"_s, u"u2"_s, u"u3"_s};
+        QTest::newRow("filter: empty value matches empty text") << u"users?phone="_s << QStringList{};
+        QTest::newRow("filter: qualified with listed table") << u"chapters?chapters.name=Gamma"_s
+                                                             << QStringList{u"ch3"_s};
+        QTest::newRow("sort: ascending qualified") << u"chapters?subject_id=sub1&sort_by=chapters.name"_s
+                                                   << QStringList{u"ch2"_s, u"ch1"_s, u"ch3"_s};
+        QTest::newRow("sort: descending") << u"chapters?subject_id=sub1&sort_by=-name"_s
+                                          << QStringList{u"ch3"_s, u"ch1"_s, u"ch2"_s};
+        QTest::newRow("sort: integer column") << u"subscriptions?sort_by=-time"_s
+                                              << QStringList{u"sc"_s, u"sb"_s, u"sa"_s};
+        QTest::newRow("sort: joined column")
+            << u"subscriptions?joins[0][table]=semesters&joins[0][from]=semesters.id"
+               "&joins[0][to]=subscriptions.semester_id&sort_by=-semesters.price"_s
+            << QStringList{u"sb"_s, u"sc"_s, u"sa"_s};
+        QTest::newRow("sort: empty sort_by is storage order") << u"chapters?subject_id=sub1&sort_by="_s
+                                                              << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
     }
 
-    void filters()
+    void filtersAndSorting()
     {
         QFETCH(QString, query);
         QFETCH(QStringList, ids);
@@ -216,31 +231,6 @@ private Q_SLOTS:
         QCOMPARE(idsOf(page["data"]), QStringList({u"sb"_s, u"sc"_s}));
         QCOMPARE(idsOf(page["data"][0]["users"]), QStringList{u"u2"_s});
         QCOMPARE(idsOf(page["data"][0]["semesters"]), QStringList{u"s2"_s});
-    }
-
-    void sort_data()
-    {
-        QTest::addColumn<QString>("query");
-        QTest::addColumn<QStringList>("ids");
-        QTest::newRow("ascending qualified") << u"chapters?subject_id=sub1&sort_by=chapters.name"_s
-                                             << QStringList{u"ch2"_s, u"ch1"_s, u"ch3"_s};
-        QTest::newRow("descending") << u"chapters?subject_id=sub1&sort_by=-name"_s
-                                    << QStringList{u"ch3"_s, u"ch1"_s, u"ch2"_s};
-        QTest::newRow("integer column") << u"subscriptions?sort_by=-time"_s
-                                        << QStringList{u"sc"_s, u"sb"_s, u"sa"_s};
-        QTest::newRow("joined column")
-            << u"subscriptions?joins[0][table]=semesters&joins[0][from]=semesters.id"
-               "&joins[0][to]=subscriptions.semester_id&sort_by=-semesters.price"_s
-            << QStringList{u"sb"_s, u"sc"_s, u"sa"_s};
-        QTest::newRow("empty sort_by is storage order") << u"chapters?subject_id=sub1&sort_by="_s
-                                                        << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
-    }
-
-    void sort()
-    {
-        QFETCH(QString, query);
-        QFETCH(QStringList, ids);
-        QCOMPARE(idsOf(list(query)["data"]), ids);
     }
 
     void unknownNamesAreRefused_data()
