@@ -1,0 +1,402 @@
+// HomeProvider against a real qn-service: the loads, the configuration
+// record, the access rules at their boundaries, the confirmed deletion and
+// the user-administration actions.
+
+#include "app_providers.h"
+#include "auth/auth_controller.h"
+#include "config/app_const.h"
+#include "config/installation_settings.h"
+#include "config/routes.h"
+#include "home/home_provider.h"
+#include "services/shared_preferences_services.h"
+
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kNow = 1'750'000'000'000; // the fixed "now" of the access rules
+constexpr qint64 kDayMs = 86'400'000;
+
+const QString kStudent = u"5b0c1a52-3d1e-4f4a-9c31-0a1b2c3d4e01"_s;
+const QString kAdmin = u"5b0c1a52-3d1e-4f4a-9c31-0a1b2c3d4e02"_s;
+const QString kSemester = u"0f6e2c1a-7a55-4e0f-8d2b-111111111111"_s;
+const QString kOtherSemester = u"0f6e2c1a-7a55-4e0f-8d2b-222222222222"_s;
+const QString kTest = u"9a1d6a0e-5e0b-4b8e-9d60-333333333333"_s;
+const QString kConfigId = u"c0f1c0f1-0000-4000-8000-000000000001"_s;
+
+Json subscriptionJson(const QString &id, const QString &user, const QString &semester, qint64 expiry)
+{
+    return Json{{"id", id.toStdString()},
+                {"userId", user.toStdString()},
+                {"time", kNow - 10 * kDayMs},
+                {"semester_id", semester.toStdString()},
+                {"expiryTime", expiry}};
+}
+
+Json userJson(const QString &id, bool admin, const QString &deviceId = {})
+{
+    return Json{{"id", id.toStdString()},
+                {"name", admin ? "Staff" : "Student"},
+                {"phone", admin ? "+919800000002" : "+919800000001"},
+                {"type", "student"},
+                {"is_admin", admin},
+                {"is_deleted", false},
+                {"device_id", deviceId.isEmpty() ? Json(nullptr) : Json(deviceId.toStdString())}};
+}
+
+Chapter chapterOf(const QString &semester)
+{
+    Chapter::Changes changes;
+    changes.id = u"chapter-1"_s;
+    changes.semesterId = semester;
+    changes.isFree = false;
+    return Chapter().copyWith(changes);
+}
+
+Note noteOf(const QString &semester)
+{
+    return Note::fromJson(Json{{"id", "note-1"}, {"semester_id", semester.toStdString()}});
+}
+
+Semester semesterWithId(const QString &id)
+{
+    Semester::Changes changes;
+    changes.id = id;
+    return Semester().copyWith(changes);
+}
+
+MockTest testWithId(const QString &id)
+{
+    return MockTest::fromJson(Json{{"id", id.toStdString()},
+                                   {"start_time", "2025-06-01T10:00:00.000"},
+                                   {"end_time", "2025-06-01T11:00:00.000"}});
+}
+
+} // namespace
+
+class TestHomeProvider : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QnServiceProcess> m_service;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingNavigator> m_navigator;
+    std::unique_ptr<AuthController> m_auth;
+    std::unique_ptr<HomeProvider> m_home;
+
+    void seed(const char *endpoint, const Json &record)
+    {
+        QVERIFY2(m_service->put(QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()),
+                                record),
+                 endpoint);
+    }
+
+    // Signs the user in as the running application would: the stored id, then
+    // the user's record read back, which sets the administrator flag.
+    void signInAs(const QString &uid)
+    {
+        SharedPreferencesServices::setUid(uid);
+        const std::optional<UserModel> user = QCoro::waitFor(m_auth->getUser());
+        QVERIFY(user.has_value());
+    }
+
+    bool recordExists(const QString &endpoint, const QString &id)
+    {
+        const Json reply = m_service->getJson(u"rest/"_s + endpoint + u"/"_s + id);
+        return reply.is_object() && reply.contains("data") && reply.at("data").is_object();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_service = std::make_unique<QnServiceProcess>();
+        QVERIFY(m_service->start());
+
+        InstallationSettings settings;
+        settings.apiBaseUrl = m_service->baseUrl();
+        settings.apiKey = m_service->apiKey();
+        settings.configId = kConfigId;
+        settings.ftpHost = u"file://"_s + m_dir->filePath(u"media"_s);
+        QDir().mkpath(m_dir->filePath(u"media"_s));
+        InstallationSettings::setCurrent(settings);
+        SharedPreferencesServices::initPrefs(m_dir->filePath(u"prefs.ini"_s));
+
+        m_navigator = std::make_unique<RecordingNavigator>();
+        AppConst::setNavKey(m_navigator.get());
+        m_auth = std::make_unique<AuthController>();
+        AppProviders::setAuthController(m_auth.get());
+        m_home = std::make_unique<HomeProvider>();
+        m_home->setClock([] { return Timestamp::fromMillisecondsSinceEpoch(kNow); });
+        AppProviders::setHomeProvider(m_home.get());
+
+        seed("users", userJson(kStudent, false, u"device-1"_s));
+        seed("users", userJson(kAdmin, true));
+        signInAs(kStudent);
+        QVERIFY(!AuthController::isAdminUser());
+    }
+
+    void cleanup()
+    {
+        AppProviders::clear();
+        AppConst::setNavKey(nullptr);
+        m_home.reset();
+        m_auth.reset();
+        m_navigator.reset();
+        m_service.reset();
+        SharedPreferencesServices::clear();
+        m_dir.reset();
+    }
+
+    void accessRulesAtTheExpiryBoundary_data()
+    {
+        QTest::addColumn<QString>("heldSemester");
+        QTest::addColumn<qint64>("expiresAfterNow");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("granted");
+
+        QTest::newRow("expires a millisecond later") << kSemester << qint64(1) << false << true;
+        QTest::newRow("expires exactly now") << kSemester << qint64(0) << false << false;
+        QTest::newRow("expired a millisecond ago") << kSemester << qint64(-1) << false << false;
+        QTest::newRow("another semester") << kOtherSemester << qint64(30 * kDayMs) << false << false;
+        QTest::newRow("admin, subscription expired") << kSemester << qint64(-1) << true << true;
+        QTest::newRow("admin, nothing held") << QString() << qint64(0) << true << true;
+    }
+
+    void accessRulesAtTheExpiryBoundary()
+    {
+        QFETCH(QString, heldSemester);
+        QFETCH(qint64, expiresAfterNow);
+        QFETCH(bool, admin);
+        QFETCH(bool, granted);
+
+        const QString holder = admin ? kAdmin : kStudent;
+        if (!heldSemester.isEmpty())
+            seed("subscriptions", subscriptionJson(u"sub-1"_s, holder, heldSemester, kNow + expiresAfterNow));
+        if (admin)
+            signInAs(kAdmin);
+        QCOMPARE(AuthController::isAdminUser(), admin);
+
+        QCoro::waitFor(m_home->loadSubscriptions());
+        // An administrator's subscriptions are never read.
+        QCOMPARE(m_home->subscriptions().size(), !admin && !heldSemester.isEmpty() ? 1 : 0);
+
+        QCOMPARE(m_home->hasSubscription(chapterOf(kSemester)), granted);
+        QCOMPARE(m_home->hasSubscriptionNote(noteOf(kSemester)), granted);
+        QCOMPARE(m_home->hasSubscriptionSemester(semesterWithId(kSemester)), granted);
+        // The weaker test looks at neither the semester nor the expiry.
+        QCOMPARE(m_home->hasSub(), !admin && !heldSemester.isEmpty());
+        // Attempts: only an administrator owns a test without one.
+        QCOMPARE(m_home->hasSubscriptionMock(testWithId(kTest)), admin);
+    }
+
+    void testAttemptsNeverExpire()
+    {
+        seed("my_mock_tests",
+             Json{{"id", "attempt-1"},
+                  {"test_id", kTest.toStdString()},
+                  {"user_id", kStudent.toStdString()},
+                  {"status", "PAID"},
+                  {"start_time", "2001-01-01T00:00:00.000"},
+                  {"end_time", "2001-01-01T01:00:00.000"}});
+        QCoro::waitFor(m_home->loadMyMockTests());
+        QCOMPARE(m_home->myMockTests().size(), 1);
+        QVERIFY(m_home->hasSubscriptionMock(testWithId(kTest)));
+        QVERIFY(!m_home->hasSubscriptionMock(testWithId(u"another-test"_s)));
+    }
+
+    void initLoadsEveryListAndNotifiesEightTimes()
+    {
+        seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
+        seed("banners", Json{{"id", "banner-1"}, {"image", "https://media.example/banner.png"}});
+        seed("my_mock_tests", Json{{"id", "attempt-1"}, {"test_id", kTest.toStdString()},
+                                   {"user_id", kStudent.toStdString()}, {"status", "PAID"}});
+        seed("my_mock_tests", Json{{"id", "attempt-2"}, {"test_id", kTest.toStdString()},
+                                   {"user_id", kAdmin.toStdString()}, {"status", "PAID"}});
+        seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
+        seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
+
+        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
+        QCoro::waitFor(m_home->init());
+        QCOMPARE(changed.size(), 8);
+        QVERIFY(!m_home->loading());
+        QCOMPARE(m_home->courses().size(), 1);
+        QCOMPARE(m_home->courses().first().name(), u"B.Tech"_s);
+        QCOMPARE(m_home->banners().size(), 1);
+        QCOMPARE(m_home->myMockTests().size(), 1);
+        QCOMPARE(m_home->myMockTests().first().id(), u"attempt-1"_s);
+        QCOMPARE(m_home->subscriptions().size(), 1);
+        QCOMPARE(m_home->subscriptions().first().id(), u"sub-1"_s);
+    }
+
+    void withoutUidNothingPaidIsOpen()
+    {
+        seed("subscriptions", subscriptionJson(u"sub-1"_s, QString(), kSemester, kNow + kDayMs));
+        SharedPreferencesServices::setUid(QString());
+        QCoro::waitFor(m_home->init());
+        QVERIFY(m_home->subscriptions().isEmpty());
+        QVERIFY(!m_home->hasSubscriptionSemester(semesterWithId(kSemester)));
+    }
+
+    void aServiceThatIsDownLeavesLoadingFalse()
+    {
+        seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
+        QCoro::waitFor(m_home->init());
+        QCOMPARE(m_home->courses().size(), 1);
+
+        m_service.reset(); // the service goes away
+        QCoro::waitFor(m_home->init());
+        QVERIFY(!m_home->loading());
+        QVERIFY(m_home->courses().isEmpty());
+        QVERIFY(m_home->subscriptions().isEmpty());
+
+        QCoro::waitFor(m_home->configure());
+        QVERIFY(!m_home->remoteConfig().has_value());
+        QVERIFY(m_home->categories().isEmpty());
+        QVERIFY(m_navigator->configDialogs().isEmpty());
+    }
+
+    void configureKeepsTheRecordAndRunsTheGate()
+    {
+        QVERIFY(m_home->categories().isEmpty());
+        seed("config", Json{{"id", kConfigId.toStdString()},
+                            {"androidVersion", "1"},
+                            {"isMentanance", true},
+                            {"isForceUpdate", false},
+                            {"categories", "[\"Engineering\",\"Diploma\"]"},
+                            {"departments", "[\"CSE\"]"}});
+        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
+        QCoro::waitFor(m_home->configure());
+        QVERIFY(m_home->remoteConfig().has_value());
+        QCOMPARE(m_home->categories(), (QStringList{u"Engineering"_s, u"Diploma"_s}));
+        QCOMPARE(m_home->department(), QStringList{u"CSE"_s});
+        QCOMPARE(changed.size(), 2);
+        QTRY_COMPARE(m_navigator->configDialogs().size(), 1);
+        QCOMPARE(m_navigator->configDialogs().first().dialog.title, u"Maintenance Mode"_s);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, answer);
+        seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
+        seed("courses", Json{{"id", "course-2"}, {"name", "Diploma"}});
+        QCoro::waitFor(m_home->loadCourse());
+        QCOMPARE(m_home->courses().size(), 2);
+
+        m_navigator->answerNextConfirm(answer);
+        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
+        QCoro::waitFor(m_home->delete_(m_home->courses().first()));
+
+        QCOMPARE(m_navigator->confirmations().size(), 1);
+        QCOMPARE(m_navigator->confirmations().first(),
+                 (ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete this item?"_s,
+                                u"Delete"_s, u"Cancel"_s}));
+        QCOMPARE(recordExists(u"courses"_s, u"course-1"_s), !answer);
+        QVERIFY(recordExists(u"courses"_s, u"course-2"_s));
+        QVERIFY(!m_home->loading());
+        if (!answer) {
+            QCOMPARE(changed.size(), 0);
+            QCOMPARE(m_home->courses().size(), 2);
+        } else {
+            QCOMPARE(m_home->courses().size(), 1);
+            QCOMPARE(m_home->courses().first().id(), u"course-2"_s);
+        }
+    }
+
+    void deleteSubscriptionsOfASemester_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+
+    void deleteSubscriptionsOfASemester()
+    {
+        QFETCH(bool, answer);
+        seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
+        seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
+        seed("subscriptions", subscriptionJson(u"sub-3"_s, kStudent, kOtherSemester, kNow + kDayMs));
+
+        m_navigator->answerNextConfirm(answer);
+        QCoro::waitFor(m_home->deleteSubscriptions(semesterWithId(kSemester)));
+        QCOMPARE(m_navigator->confirmations().size(), 1);
+        QCOMPARE(m_navigator->confirmations().first(),
+                 (ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s,
+                                u"Delete"_s, u"Cancel"_s}));
+        if (answer) {
+            QTRY_VERIFY(!recordExists(u"subscriptions"_s, u"sub-1"_s));
+            QTRY_VERIFY(!recordExists(u"subscriptions"_s, u"sub-2"_s));
+        } else {
+            QVERIFY(recordExists(u"subscriptions"_s, u"sub-1"_s));
+            QVERIFY(recordExists(u"subscriptions"_s, u"sub-2"_s));
+        }
+        QVERIFY(recordExists(u"subscriptions"_s, u"sub-3"_s));
+        QVERIFY(m_navigator->toasts().isEmpty());
+    }
+
+    void resetUserDeviceUnbindsTheUser()
+    {
+        const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
+        QVERIFY(QCoro::waitFor(m_home->resetUserDevice(user)));
+        QCOMPARE(m_navigator->lastToast(), u"User Device reset successfully !"_s);
+        const Json stored = m_service->getJson(u"rest/users/"_s + kStudent).at("data");
+        QVERIFY(stored.at("device_id").is_null() || stored.at("device_id") == "");
+        QCOMPARE(stored.at("name"), Json("Student"));
+    }
+
+    void resetUserDeviceReportsAFailedSave()
+    {
+        const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
+        m_service.reset();
+        QVERIFY(!QCoro::waitFor(m_home->resetUserDevice(user)));
+        QVERIFY(m_navigator->lastToast().startsWith(u"User Device reset failed !"_s));
+    }
+
+    void grantScreensAnswerTheirResult_data()
+    {
+        QTest::addColumn<bool>("exam");
+        QTest::addColumn<QVariant>("closedWith");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("subscription granted") << false << QVariant(true) << true;
+        QTest::newRow("subscription closed without a grant") << false << QVariant() << false;
+        QTest::newRow("exam granted") << true << QVariant(true) << true;
+        QTest::newRow("exam closed without a grant") << true << QVariant() << false;
+    }
+
+    void grantScreensAnswerTheirResult()
+    {
+        QFETCH(bool, exam);
+        QFETCH(QVariant, closedWith);
+        QFETCH(bool, granted);
+        const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
+        m_navigator->answerNextOpen(closedWith);
+        const bool answer = QCoro::waitFor(exam ? m_home->activateTest(user) : m_home->activateSub(user));
+        QCOMPARE(answer, granted);
+        QCOMPARE(m_navigator->openedRoutes().size(), 1);
+        QCOMPARE(m_navigator->openedRoutes().first(),
+                 exam ? Route::activateExam(user.toJson()) : Route::activateSubscription(user.toJson()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeProvider)
+#include "tst_home_provider.moc"

@@ -1,0 +1,336 @@
+// Purchases through the payment checkout against a real qn-service: the
+// options the checkout opens with, the records a successful payment writes
+// (read back from the service), and the failure paths that write nothing.
+
+#include "app_providers.h"
+#include "auth/auth_controller.h"
+#include "config/app_const.h"
+#include "config/installation_settings.h"
+#include "config/routes.h"
+#include "home/home_provider.h"
+#include "services/razorpay_service.h"
+#include "services/shared_preferences_services.h"
+
+#include "fixtures/fake_platform.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kNow = 1'750'000'000'000;
+constexpr qint64 kDayMs = 86'400'000;
+const QString kKeyId = u"rzp_test_AbCdEfGhIjKlMn"_s; // 23 characters, as the gateway issues them
+const QString kStudent = u"5b0c1a52-3d1e-4f4a-9c31-0a1b2c3d4e01"_s;
+const QString kSemesterId = u"0f6e2c1a-7a55-4e0f-8d2b-111111111111"_s;
+const QString kTestId = u"9a1d6a0e-5e0b-4b8e-9d60-333333333333"_s;
+
+Semester semester(qint64 price, qint64 months)
+{
+    Semester::Changes changes;
+    changes.id = kSemesterId;
+    changes.name = u"Semester 5"_s;
+    changes.price = price;
+    changes.subscriptionMonth = months;
+    return Semester().copyWith(changes);
+}
+
+MockTest paidTest(double price)
+{
+    return MockTest::fromJson(Json{{"id", kTestId.toStdString()},
+                                   {"name", "Physics mock"},
+                                   {"start_time", "2025-07-01T10:00:00.000"},
+                                   {"end_time", "2025-07-01T11:30:00.000"},
+                                   {"is_free", 0},
+                                   {"price", price}});
+}
+
+} // namespace
+
+class TestPurchases : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QnServiceProcess> m_service;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingNavigator> m_navigator;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<AuthController> m_auth;
+    std::unique_ptr<HomeProvider> m_home;
+
+    void seed(const char *endpoint, const Json &record)
+    {
+        QVERIFY2(m_service->put(QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()),
+                                record),
+                 endpoint);
+    }
+
+    // The records of an endpoint as the service holds them.
+    Json stored(const QString &endpoint)
+    {
+        const Json reply = m_service->getJson(u"rest/"_s + endpoint + u"?per_page=100"_s);
+        return reply.is_object() && reply.contains("data") ? reply.at("data") : Json::array();
+    }
+
+    FakePaymentCheckout *openCheckoutFor(const Semester &bought)
+    {
+        QCoro::waitFor(m_home->onSubscribe(bought));
+        return m_platform->lastCheckout();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_service = std::make_unique<QnServiceProcess>();
+        QVERIFY(m_service->start());
+
+        InstallationSettings settings;
+        settings.apiBaseUrl = m_service->baseUrl();
+        settings.apiKey = m_service->apiKey();
+        settings.razorpayKeyId = kKeyId;
+        InstallationSettings::setCurrent(settings);
+        SharedPreferencesServices::initPrefs(m_dir->filePath(u"prefs.ini"_s));
+        SharedPreferencesServices::setUid(kStudent);
+
+        m_navigator = std::make_unique<RecordingNavigator>();
+        AppConst::setNavKey(m_navigator.get());
+        m_platform = std::make_unique<FakePlatform>();
+        m_auth = std::make_unique<AuthController>();
+        AppProviders::setAuthController(m_auth.get());
+        m_home = std::make_unique<HomeProvider>();
+        m_home->setClock([] { return Timestamp::fromMillisecondsSinceEpoch(kNow); });
+        m_home->setSuccessPause(std::chrono::milliseconds(5));
+        AppProviders::setHomeProvider(m_home.get());
+    }
+
+    void cleanup()
+    {
+        AppProviders::clear();
+        AppConst::setNavKey(nullptr);
+        m_home.reset();
+        m_auth.reset();
+        m_platform.reset();
+        m_navigator.reset();
+        m_service.reset();
+        SharedPreferencesServices::clear();
+        m_dir.reset();
+    }
+
+    void amountsInPaise_data()
+    {
+        QTest::addColumn<double>("rupees");
+        QTest::addColumn<qint64>("paise");
+        QTest::newRow("100") << 100.0 << qint64(10000);
+        QTest::newRow("99.99") << 99.99 << qint64(9999);
+        QTest::newRow("19.99 is not a paisa short") << 19.99 << qint64(1999);
+        QTest::newRow("4.35") << 4.35 << qint64(435);
+        QTest::newRow("a fraction of a paisa is dropped") << 99.995 << qint64(9999);
+        QTest::newRow("0") << 0.0 << qint64(0);
+    }
+
+    void amountsInPaise()
+    {
+        QFETCH(double, rupees);
+        QFETCH(qint64, paise);
+        QCOMPARE(RazorpayService::amountInPaise(rupees), paise);
+    }
+
+    void checkoutOptionsForAGuest()
+    {
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        QVERIFY(checkout);
+        QCOMPARE(checkout->openedWith().size(), 1);
+        const Json expected = Json::parse(R"({
+            "key": "rzp_test_AbCdEfGhIjKlMn",
+            "amount": 10000,
+            "name": "Quenlo",
+            "description": "Payment for Course",
+            "prefill": {"contact": "Guest", "email": null, "phone": null},
+            "theme": {"color": "#000000"}
+        })");
+        QCOMPARE(checkout->openedWith().first().dump(), expected.dump());
+        QVERIFY(!m_home->loading());
+    }
+
+    void checkoutOptionsForASignedInUserBuyingATest()
+    {
+        seed("users", Json{{"id", kStudent.toStdString()},
+                           {"name", "Asha Rao"},
+                           {"phone", "+919812345678"},
+                           {"is_admin", false}});
+        QVERIFY(QCoro::waitFor(m_auth->getUser()).has_value());
+
+        QCoro::waitFor(m_home->onSubscribeTest(paidTest(99.99)));
+        FakePaymentCheckout *checkout = m_platform->lastCheckout();
+        QVERIFY(checkout);
+        const Json &options = checkout->openedWith().first();
+        QCOMPARE(options.at("amount"), Json(9999));
+        QCOMPARE(options.at("description"), Json("Payment for Course"));
+        QCOMPARE(options.at("prefill").dump(),
+                 Json::parse(R"({"contact": "Asha Rao", "email": null, "phone": "+919812345678"})").dump());
+    }
+
+    void subscriptionSuccessWritesTheTransactionAndTheSubscription()
+    {
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(250, 6));
+        QVERIFY(checkout);
+        QVERIFY(stored(u"transactions"_s).empty());
+
+        checkout->succeed(u"pay_Q1"_s, u"order_Q1"_s);
+        QTRY_VERIFY(m_navigator->lastReplaced().has_value());
+        QCOMPARE(*m_navigator->lastReplaced(), Route::home());
+        QCOMPARE(m_navigator->toasts(), QStringList{u"Payment Success !"_s});
+
+        const Json transactions = stored(u"transactions"_s);
+        QCOMPARE(transactions.size(), size_t(1));
+        const Json &transaction = transactions.at(0);
+        QCOMPARE(transaction.at("id"), Json("order_Q1"));
+        QCOMPARE(transaction.at("amount").get<double>(), 250.0);
+        QCOMPARE(transaction.at("description"), Json("Subscription"));
+        QCOMPARE(transaction.at("ref"), Json("pay_Q1"));
+        QCOMPARE(transaction.at("meta_data"), Json("{}"));
+        QCOMPARE(transaction.at("semester_id"), Json(kSemesterId.toStdString()));
+        QCOMPARE(transaction.at("student_id"), Json(kStudent.toStdString()));
+        QCOMPARE(transaction.at("status"), Json("SUCCESS"));
+        QCOMPARE(transaction.at("studentName"), Json(""));
+        QCOMPARE(transaction.at("studentPhone"), Json(""));
+        QVERIFY(transaction.at("time").is_null());
+
+        const Json subscriptions = stored(u"subscriptions"_s);
+        QCOMPARE(subscriptions.size(), size_t(1));
+        const Json &subscription = subscriptions.at(0);
+        QCOMPARE(subscription.at("id"), Json("pay_Q1"));
+        QCOMPARE(subscription.at("userId"), Json(kStudent.toStdString()));
+        QCOMPARE(subscription.at("semester_id"), Json(kSemesterId.toStdString()));
+        QCOMPARE(subscription.at("time").get<qint64>(), kNow);
+        // Six months of thirty days, not six calendar months.
+        QCOMPARE(subscription.at("expiryTime").get<qint64>(), kNow + 180 * kDayMs);
+        QVERIFY(stored(u"my_mock_tests"_s).empty());
+    }
+
+    void missingGatewayIdsFallBackToThePurchaseReference()
+    {
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        checkout->succeed(std::nullopt, std::nullopt);
+        QTRY_VERIFY(m_navigator->lastReplaced().has_value());
+
+        const Json transaction = stored(u"transactions"_s).at(0);
+        const Json subscription = stored(u"subscriptions"_s).at(0);
+        const std::string reference = transaction.at("id").get<std::string>();
+        QCOMPARE(reference.size(), size_t(36));
+        QCOMPARE(transaction.at("ref"), Json(reference));
+        QCOMPARE(subscription.at("id"), Json(reference));
+    }
+
+    void testSuccessWritesTheTransactionAndAPaidAttempt()
+    {
+        QCoro::waitFor(m_home->onSubscribeTest(paidTest(99.99)));
+        FakePaymentCheckout *checkout = m_platform->lastCheckout();
+        QVERIFY(checkout);
+        checkout->succeed(u"pay_T1"_s, std::nullopt);
+        QTRY_VERIFY(m_navigator->lastReplaced().has_value());
+        QCOMPARE(m_navigator->toasts(), QStringList{u"Payment Success !"_s});
+
+        const Json transactions = stored(u"transactions"_s);
+        QCOMPARE(transactions.size(), size_t(1));
+        const Json &transaction = transactions.at(0);
+        const std::string reference = transaction.at("id").get<std::string>();
+        QCOMPARE(reference.size(), size_t(36)); // no order id: the purchase reference
+        QCOMPARE(transaction.at("ref"), Json("pay_T1"));
+        QCOMPARE(transaction.at("amount").get<double>(), 99.99);
+        QCOMPARE(transaction.at("description"), Json("Mock Test"));
+        QCOMPARE(transaction.at("semester_id"), Json(kTestId.toStdString()));
+        QCOMPARE(transaction.at("student_id"), Json(kStudent.toStdString()));
+        QCOMPARE(transaction.at("status"), Json("SUCCESS"));
+
+        const Json attempts = stored(u"my_mock_tests"_s);
+        QCOMPARE(attempts.size(), size_t(1));
+        const Json &attempt = attempts.at(0);
+        QCOMPARE(attempt.at("id").get<std::string>().size(), size_t(36));
+        QCOMPARE(attempt.at("test_id"), Json(kTestId.toStdString()));
+        QCOMPARE(attempt.at("user_id"), Json(kStudent.toStdString()));
+        QCOMPARE(attempt.at("tr_id"), Json(reference));
+        QCOMPARE(attempt.at("status"), Json("PAID"));
+        QCOMPARE(attempt.at("result"), Json("N/A"));
+        QCOMPARE(attempt.at("start_time"), Json("2025-07-01T10:00:00.000"));
+        QCOMPARE(attempt.at("end_time"), Json("2025-07-01T11:30:00.000"));
+        QVERIFY(stored(u"subscriptions"_s).empty());
+
+        // The attempt is what makes the test the user's.
+        QCoro::waitFor(m_home->loadMyMockTests());
+        QVERIFY(m_home->hasSubscriptionMock(paidTest(99.99)));
+    }
+
+    void failedPaymentWritesNothing_data()
+    {
+        QTest::addColumn<std::optional<QString>>("message");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("with a message") << std::optional<QString>(u"Payment cancelled by user"_s)
+                                        << u"Payment Failed Payment cancelled by user"_s;
+        QTest::newRow("without a message") << std::optional<QString>() << u"Payment Failed null"_s;
+    }
+
+    void failedPaymentWritesNothing()
+    {
+        QFETCH(std::optional<QString>, message);
+        QFETCH(QString, toast);
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        checkout->fail(2, message);
+        QCOMPARE(m_navigator->lastToast(), toast);
+        QVERIFY(!m_home->loading());
+        QVERIFY(!m_navigator->lastReplaced().has_value());
+        QVERIFY(stored(u"transactions"_s).empty());
+        QVERIFY(stored(u"subscriptions"_s).empty());
+    }
+
+    void aCheckoutThatCannotOpenWritesNothing()
+    {
+        m_platform->checkoutOpenError = u"no payment window"_s;
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        QVERIFY(checkout);
+        QCOMPARE(m_navigator->toasts(), QStringList{u"Error: no payment window"_s});
+        QVERIFY(!m_home->loading());
+        QVERIFY(stored(u"transactions"_s).empty());
+    }
+
+    void anExternalWalletIsAnnounced()
+    {
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        checkout->chooseWallet(u"paytm"_s);
+        QCOMPARE(m_navigator->lastToast(), u"Paying via paytm"_s);
+        checkout->fail(0, u"cancelled"_s);
+        QCOMPARE(m_navigator->lastToast(), u"Payment Failed cancelled"_s);
+        QVERIFY(stored(u"transactions"_s).empty());
+    }
+
+    void aRefusedWriteIsNotReportedAsSuccess()
+    {
+        // An order id the service already holds: the transaction is refused.
+        seed("transactions", Json{{"id", "order_dup"}, {"amount", 1.0}, {"status", "SUCCESS"}});
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        checkout->succeed(u"pay_D1"_s, u"order_dup"_s);
+        QTRY_VERIFY(!m_navigator->toasts().isEmpty());
+        QVERIFY(m_navigator->lastToast().startsWith(u"Payment received but not recorded !"_s));
+        QVERIFY(m_navigator->lastToast().endsWith(u"pay_D1"_s));
+        QVERIFY(!m_navigator->toasts().contains(u"Payment Success !"_s));
+        QVERIFY(!m_navigator->lastReplaced().has_value());
+        // The grant itself is still written: the money has been taken.
+        const Json subscriptions = stored(u"subscriptions"_s);
+        QCOMPARE(subscriptions.size(), size_t(1));
+        QCOMPARE(subscriptions.at(0).at("id"), Json("pay_D1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPurchases)
+#include "tst_purchases.moc"
