@@ -3,20 +3,12 @@
 // Local-notification set-up data: the channels the notification service
 // creates, in order, and the one group they belong to.
 
+// The channel and group types are the notification facility's own, so the
+// list can be handed to it as it stands.
+#include "platform/local_notifications.h"
+
 #include <QList>
 #include <QString>
-
-struct NotificationChannel
-{
-    QString key;
-    QString name;
-};
-
-struct NotificationChannelGroup
-{
-    QString key;
-    QString name;
-};
 
 class AppConfig
 {
