@@ -56,7 +56,12 @@ RestClient::RestClient(Options options)
     m_manager->setTransferTimeout(static_cast<int>(m_options.timeout.count()));
 }
 
-RestClient::~RestClient() = default;
+RestClient::~RestClient()
+{
+    // The operation usually ends inside the reply's own "finished" signal, so
+    // the manager goes once Qt's network code has returned, not under its feet.
+    m_manager.release()->deleteLater();
+}
 
 QUrl RestClient::address(const QString &path, const QString &query) const
 {
