@@ -15,14 +15,14 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> description;
-        std::optional<QString> startTime;
-        std::optional<QString> endTime;
-        std::optional<bool> isFree;
-        std::optional<Number> price;
-        std::optional<Number> negativeMarks;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> description{};
+        std::optional<QString> startTime{};
+        std::optional<QString> endTime{};
+        std::optional<bool> isFree{};
+        std::optional<Number> price{};
+        std::optional<Number> negativeMarks{};
     };
 
     MockTest() = default;
