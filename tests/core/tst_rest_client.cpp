@@ -181,9 +181,31 @@ private Q_SLOTS:
             return Reply::redirect(hops < 5 ? QByteArray("/public/api/hop" + QByteArray::number(hops)) : QByteArray("/public/api/final"));
         });
         const RestReply got = send("GET", u"rest/items"_s);
-        QVERIFY(got.ok());
+        QVERIFY2(got.ok(), qPrintable(QString::number(got.status) + u' ' + got.errorDescription));
         QCOMPARE(hops, 5);
         QCOMPARE(m_responder.requests().last().header("x-api-key"), "secret-key-42");
+    }
+
+    // The key travels with every hop, so a hop may change the port but not the host.
+    void redirectsStayOnTheServiceHost()
+    {
+        ScriptedResponder samePort;
+        ScriptedResponder otherHost;
+        QVERIFY(samePort.start());
+        if (!otherHost.start(u"127.0.0.2"_s))
+            QSKIP("127.0.0.2 is not available");
+        samePort.respondAlways(Reply::json(200, "{}"));
+        otherHost.respondAlways(Reply::json(200, "{}"));
+
+        m_responder.respondAlways(Reply::redirect(samePort.baseUrl().toUtf8() + "rest/items"));
+        QVERIFY(send("GET", u"rest/items"_s).ok());
+        QCOMPARE(samePort.requests().size(), 1);
+        QCOMPARE(samePort.requests().first().header("x-api-key"), "secret-key-42");
+
+        m_responder.respondAlways(Reply::redirect(otherHost.baseUrl().toUtf8() + "rest/items"));
+        const RestReply refused = send("GET", u"rest/items"_s);
+        QCOMPARE(refused.kind, RestReply::Kind::Transport);
+        QVERIFY(otherHost.requests().isEmpty());
     }
 
     void aSilentPeerTimesOut()
