@@ -45,7 +45,7 @@ public:
     std::optional<LocalDateTime> startDateTime() const { return LocalDateTime::parse(m_startTime); }
     std::optional<LocalDateTime> endDateTime() const { return LocalDateTime::parse(m_endTime); }
     // End minus start in whole seconds, fractions dropped; 0 when either time
-    // cannot be read.
+    // cannot be read or the span cannot be held.
     qint64 totalDurationSeconds() const;
 
     Json toJson() const;
