@@ -219,6 +219,25 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 10'000);
     }
 
+    void aMissingOrBrokenBaseAddressFailsQuietly_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no scheme") << u"svc.example/public/api/"_s;
+        QTest::newRow("unknown scheme") << u"gopher://127.0.0.1/public/api/"_s;
+    }
+
+    void aMissingOrBrokenBaseAddressFailsQuietly()
+    {
+        QFETCH(QString, base);
+        InstallationSettings settings = InstallationSettings::current();
+        settings.apiBaseUrl = base;
+        InstallationSettings::setCurrent(settings);
+        const RestReply got = send("GET", u"rest/items"_s);
+        QCOMPARE(got.kind, RestReply::Kind::Transport);
+        QVERIFY(!got.errorDescription.isEmpty());
+    }
+
     void eachClientHasItsOwnConnections()
     {
         const auto first = DioService::client();

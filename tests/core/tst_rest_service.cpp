@@ -205,6 +205,22 @@ private Q_SLOTS:
         QVERIFY2(exported.details->contains(u"Asha"_s), qPrintable(*exported.details));
     }
 
+    // Each operation has its own client, so several can be in flight at once.
+    void operationsRunConcurrently()
+    {
+        const QString prefix = u"Parallel "_s;
+        std::vector<QCoro::Task<RespModel<Course>>> pending;
+        for (int i = 0; i < 6; ++i)
+            pending.push_back(course(newId(), prefix + QString::number(i)).create());
+        for (auto &task : pending)
+            QVERIFY(QCoro::waitFor(task).details);
+        const auto page = QCoro::waitFor(Course().list(1, 20, Json::object(), {}, Json::object(), u"name"_s));
+        int found = 0;
+        for (const Course &c : page.data)
+            found += c.name().startsWith(prefix) ? 1 : 0;
+        QCOMPARE(found, 6);
+    }
+
     void fetchesTheConfiguration()
     {
         const QString configId = newId();
