@@ -15,6 +15,7 @@
 #include "navigation/screen_factory.h"
 #include "services/shared_preferences_services.h"
 #include "theme/app_theme.h"
+#include "widgets/image_loader.h"
 #include "widgets/toast.h"
 
 #include "fixtures/qn_service.h"
@@ -31,6 +32,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <vector>
 
 class ScreenNavigator : public RecordingNavigator
 {
@@ -80,6 +82,13 @@ public:
 
     ~ScreenHarness()
     {
+        router.pushReplacementAll(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Let what the last screens started run out before its holders go.
+        for (const auto &old : retiredHomes)
+            QTRY_VERIFY_WITH_TIMEOUT(!old->loading(), 10000);
+        if (home)
+            QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
         AppProviders::clear();
         AppConst::setNavKey(nullptr);
         RouterView::setRoot(nullptr);
@@ -89,6 +98,7 @@ public:
     {
         if (!prefsDir.isValid() || !service.start(error))
             return false;
+        ImageLoader::setCacheDirectory(prefsDir.filePath(QStringLiteral("images")));
         InstallationSettings settings;
         settings.apiBaseUrl = service.baseUrl();
         settings.apiKey = service.apiKey();
@@ -106,8 +116,11 @@ public:
         router.pushReplacementAll(new QWidget);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AppProviders::clear();
-        home.reset();
-        auth.reset();
+        // A reload the last screen started may still be running: the old holders stay until the end.
+        if (home)
+            retiredHomes.push_back(std::move(home));
+        if (auth)
+            retiredAuths.push_back(std::move(auth));
         SharedPreferencesServices::initPrefs(prefsDir.filePath(caseName + QStringLiteral(".ini")));
         SharedPreferencesServices::clear();
         auth = std::make_unique<AuthController>();
@@ -176,6 +189,8 @@ public:
     QTemporaryDir prefsDir;
     std::unique_ptr<AuthController> auth;
     std::unique_ptr<HomeProvider> home;
+    std::vector<std::unique_ptr<HomeProvider>> retiredHomes;
+    std::vector<std::unique_ptr<AuthController>> retiredAuths;
     int seedFailures = 0;
 
 private:

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -349,7 +350,9 @@ private Q_SLOTS:
         screen->termsBox()->setChecked(terms);
         screen->ageBox()->setChecked(age);
         click(screen->createButton());
-        QTRY_COMPARE(m_ui->navigator.toasts(), QStringList{toast});
+        QTRY_VERIFY(Toast::current(screen));
+        QCOMPARE(Toast::current(screen)->text(), toast);
+        QVERIFY(m_ui->navigator.toasts().isEmpty());
         QCOMPARE(m_ui->router.top(), screen);
         QCOMPARE(screen->form()->nameField()->text(), u"Asha Rao"_s);
         ScreenHarness::snap(m_ui->router.window(), u"setup_account_toast"_s);

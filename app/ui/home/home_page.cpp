@@ -6,11 +6,11 @@
 #include "home/detached_task.h"
 #include "home/home_provider.h"
 #include "home/mock_test_tile.h"
-#include "home/remote_image.h"
 #include "log.h"
 #include "navigation/sise_pp.h"
 #include "widgets/busy_veil.h"
 #include "widgets/carousel.h"
+#include "widgets/image_loader.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -161,7 +161,11 @@ void HomePage::showCourses()
     QList<CourseCard *> cards;
     for (const Course &course : courses) {
         auto *card = new CourseCard(course);
-        RemoteImage::load(course.image(), card, [card](const QImage &image) { card->setImage(image); });
+        // A picture that cannot be had leaves the card's dark background.
+        ImageLoader::shared().load(QUrl(course.image()), card, [card](const QImage &image) {
+            if (!image.isNull())
+                card->setImage(image);
+        });
         cards.append(card);
     }
     m_grid->setCards(cards);
@@ -178,9 +182,13 @@ void HomePage::showBanners()
         return;
     m_shownBannerKeys = keys;
     m_carousel->setSlideCount(int(banners.size()));
+    m_bannerGeneration = m_carousel->generation();
     for (int i = 0; i < banners.size(); ++i)
-        RemoteImage::load(banners[i].image(), m_carousel,
-                          [carousel = m_carousel, i](const QImage &loaded) { carousel->setSlideImage(i, loaded); });
+        ImageLoader::shared().load(QUrl(banners[i].image()), m_carousel,
+                                   [carousel = m_carousel, i, generation = m_bannerGeneration](const QImage &image) {
+                                       if (!image.isNull() && carousel->generation() == generation)
+                                           carousel->setSlideImage(i, image);
+                                   });
 }
 
 void HomePage::deleteBanner(int index)

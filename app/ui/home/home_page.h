@@ -71,4 +71,5 @@ private:
     // What the grid and the carousel show, so a notification that changes neither leaves them alone.
     QStringList m_shownCourseKeys;
     QStringList m_shownBannerKeys;
+    int m_bannerGeneration = 0;
 };

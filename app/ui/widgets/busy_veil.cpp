@@ -1,73 +1,28 @@
 #include "widgets/busy_veil.h"
 
-#include "theme/app_theme.h"
+#include "widgets/busy_overlay.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
+#include <QWidget>
 
 BusyVeil::BusyVeil(QWidget *screen)
-    : QWidget(screen)
-    , m_spin(new QTimer(this))
+    : QObject(screen)
+    , m_screen(screen)
 {
-    setObjectName(QStringLiteral("busyVeil"));
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
-    m_spin->setInterval(16);
-    connect(m_spin, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 6) % 360;
-        update();
-    });
-    screen->installEventFilter(this);
-    hide();
+}
+
+BusyVeil::~BusyVeil()
+{
+    if (m_busy && m_window)
+        BusyOverlay::setBusy(m_window, false);
 }
 
 void BusyVeil::setBusy(bool busy)
 {
-    if (busy == isVisible())
+    if (busy == m_busy || !m_screen)
         return;
-    if (busy) {
-        setGeometry(parentWidget()->rect());
-        raise();
-        show();
-        setFocus(Qt::OtherFocusReason);
-        m_spin->start();
-    } else {
-        m_spin->stop();
-        hide();
-    }
-}
-
-bool BusyVeil::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void BusyVeil::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(60, 60, 60, 110));
-    const QPointF centre = QRectF(rect()).center();
-    painter.setBrush(Qt::white);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(centre, 34, 34);
-    QPen arc(AppTheme::brand(), 4, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(arc);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(centre.x() - 20, centre.y() - 20, 40, 40), -m_angle * 16, 270 * 16);
-}
-
-void BusyVeil::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void BusyVeil::keyPressEvent(QKeyEvent *event)
-{
-    event->accept();
+    m_busy = busy;
+    // The window is remembered, so the overlay can still be taken away while the screen is torn down.
+    if (busy)
+        m_window = m_screen->window();
+    BusyOverlay::setBusy(m_window ? m_window.data() : m_screen.data(), busy);
 }

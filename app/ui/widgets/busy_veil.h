@@ -1,30 +1,26 @@
 #pragma once
 
-// A grey veil with a turning circular indicator that covers a screen while
-// it waits, takes every click and key and cannot be dismissed.
+// A screen's hold on the window's modal busy overlay: shows it while the
+// screen is busy and takes it away again when the screen stops being busy or
+// goes away busy (a screen replaced mid-wait must not leave the window blocked).
 
-#include <QWidget>
+#include <QObject>
+#include <QPointer>
 
-class QTimer;
+class QWidget;
 
-class BusyVeil : public QWidget
+class BusyVeil : public QObject
 {
     Q_OBJECT
 public:
-    // Covers `screen` (and follows its size); hidden until setBusy(true).
     explicit BusyVeil(QWidget *screen);
+    ~BusyVeil() override;
 
     void setBusy(bool busy);
-    bool isBusy() const { return isVisible(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool focusNextPrevChild(bool) override { return true; }
+    bool isBusy() const { return m_busy; }
 
 private:
-    QTimer *m_spin;
-    int m_angle = 0;
+    QPointer<QWidget> m_screen;
+    QPointer<QWidget> m_window;
+    bool m_busy = false;
 };

@@ -40,6 +40,7 @@ void Carousel::setSlideCount(int count)
 {
     m_animation->stop();
     m_images = QList<QImage>(qMax(0, count));
+    ++m_generation;
     m_position = 0;
     if (count > 0 && !m_autoPlay->isActive() && m_pressedSlide < 0)
         m_autoPlay->start();

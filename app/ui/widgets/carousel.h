@@ -30,6 +30,8 @@ public:
     // A slide without a picture shows the dark background.
     void setSlideImage(int index, const QImage &image);
     bool hasSlideImage(int index) const;
+    // Counts the replacements of the slides, so late pictures of old slides can be told apart.
+    int generation() const { return m_generation; }
 
     int currentIndex() const;
     // How many automatic or requested advances have run, wrapped or not.
@@ -78,6 +80,7 @@ private:
     double m_position = 0;
     double m_fraction = 1.0;
     int m_advances = 0;
+    int m_generation = 0;
     int m_pressedSlide = -1;
     QEasingCurve m_curve;
     QTimer *m_autoPlay;
