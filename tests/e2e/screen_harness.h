@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 
 #include <QCoroTask>
@@ -102,6 +103,9 @@ public:
         InstallationSettings settings;
         settings.apiBaseUrl = service.baseUrl();
         settings.apiKey = service.apiKey();
+        // The service's own media folder serves as the media store, so deletions reach the files.
+        settings.ftpHost = QUrl::fromLocalFile(service.mediaDir()).toString();
+        settings.publicUploadsUrl = service.uploadsUrl();
         settings.termsUrl = QStringLiteral("https://quenlo.example/terms");
         settings.privacyUrl = QStringLiteral("https://quenlo.example/privacy");
         InstallationSettings::setCurrent(settings);

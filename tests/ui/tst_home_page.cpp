@@ -345,8 +345,9 @@ private:
         const QString id = u"b0000000-0000-4000-8000-00000000000%1"_s.arg(i);
         AppBanner::Changes changes;
         changes.id = id;
-        changes.image = u"x"_s;
-        return QCoro::waitFor(AppBanner().copyWith(changes).delete_()).details.value_or(false);
+        changes.image = m_ui->service.uploadsUrl() + u"banner%1.png"_s.arg(i);
+        const AppBanner banner = AppBanner().copyWith(changes);
+        return QCoro::waitFor(banner.delete_()).details.value_or(false);
     }
 
     // Sets the app-wide administrator flag as a sign-in would.
