@@ -9,6 +9,7 @@
 #include "home/home_screen.h"
 #include "home/mock_test_tile.h"
 #include "navigation/w_router_pp.h"
+#include "widgets/busy_overlay.h"
 #include "widgets/carousel.h"
 #include "widgets/no_data_widget.h"
 
@@ -239,6 +240,8 @@ private Q_SLOTS:
         auto *page = qobject_cast<HomePage *>(shell->currentPage());
         QTRY_VERIFY(!page->courseGrid()->cards().isEmpty());
         QVERIFY(page->courseGrid()->cards().first()->deleteButton());
+        QTRY_VERIFY(!m_ui->home->loading());
+        QTRY_VERIFY(!BusyOverlay::isBusy(shell));
         ScreenHarness::snap(m_ui->router.window(), u"home_admin_1280"_s);
         QTest::mouseClick(shell->addCourseButton(), Qt::LeftButton);
         QTRY_COMPARE(m_ui->router.depth(), 2);
@@ -256,6 +259,8 @@ private Q_SLOTS:
         const QStringList labels{u"Home"_s, u"My Courses"_s, u"Notification"_s, u"Downloads"_s, u"Settings"_s};
         for (int i = 0; i < HomeScreen::kPageCount; ++i)
             QCOMPARE(shell->navItem(i)->text(), labels[i]);
+        QTRY_VERIFY(!m_ui->home->loading());
+        QTRY_VERIFY(!BusyOverlay::isBusy(shell));
         ScreenHarness::snap(m_ui->router.window(), u"home_screen_1280"_s);
         QTest::mouseClick(shell->navItem(3), Qt::LeftButton);
         QCOMPARE(shell->selectedIndex(), 3);

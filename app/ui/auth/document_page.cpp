@@ -5,6 +5,7 @@
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 #include "theme/top_bar.h"
 
 #include <QLabel>
@@ -61,6 +62,7 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
     column->addWidget(bar);
     column->addLayout(body, 1);
 
+    pinLabelFonts(this);
     m_status->setText(m_address.isEmpty() ? u"This document is not available."_s : u"Opening the document…"_s);
 }
 

@@ -7,6 +7,7 @@
 #include "log.h"
 #include "navigation/screen_factory.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 #include "theme/top_bar.h"
 #include "widgets/busy_veil.h"
 
@@ -100,6 +101,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         });
     }
 
+    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &EditAccountScreen::updateBusy);

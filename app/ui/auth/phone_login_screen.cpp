@@ -6,6 +6,7 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 #include "widgets/phone_input.h"
 #include "widgets/text_field.h"
 
@@ -56,6 +57,7 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
         DetachedTask::start(submit(), u"Sign-in"_s);
     });
     connect(m_password->edit(), &QLineEdit::returnPressed, m_continue, &QPushButton::click);
+    pinLabelFonts(this);
     connect(m_signUp, &QPushButton::clicked, this, [this] {
         if (!busy())
             WRouterPP::pushReplacement(this, Route::signUp());

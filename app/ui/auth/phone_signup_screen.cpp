@@ -6,6 +6,7 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 #include "widgets/phone_input.h"
 #include "widgets/text_field.h"
 
@@ -84,6 +85,7 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
         DetachedTask::start(submit(), u"Sign-up"_s);
     });
     connect(m_confirm->edit(), &QLineEdit::returnPressed, m_continue, &QPushButton::click);
+    pinLabelFonts(this);
     connect(m_login, &QPushButton::clicked, this, [this] {
         if (!busy())
             WRouterPP::pushReplacement(this, Route::signIn());

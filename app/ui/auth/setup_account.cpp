@@ -10,6 +10,7 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 #include "widgets/busy_veil.h"
 #include "widgets/toast.h"
 
@@ -109,6 +110,7 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
         DetachedTask::start(submit(), u"Account setup"_s);
     });
 
+    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &SetupAccount::updateBusy);

@@ -7,6 +7,7 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 #include "theme/top_bar.h"
 #include "widgets/busy_veil.h"
 
@@ -90,6 +91,7 @@ SetupDevice::SetupDevice(const QString &deviceId, QWidget *parent)
     column->addWidget(scroll, 1);
     column->addWidget(m_bottomBar);
 
+    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &SetupDevice::redraw);

@@ -6,6 +6,7 @@
 #include "home/home_routes.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -62,6 +63,7 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
         });
     }
 
+    pinLabelFonts(this);
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] {

@@ -12,6 +12,8 @@
 #include "widgets/carousel.h"
 #include "widgets/image_loader.h"
 
+#include "widgets/pinned_fonts.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +49,7 @@ HomePage::HomePage(QWidget *parent)
     light.setWeight(QFont::Light);
     m_tagline->setFont(light);
     m_tagline->setObjectName(u"tagline"_s);
-    m_tagline->setStyleSheet(u"color: #111827;"_s);
+    m_tagline->setStyleSheet(u"color: #111827; font-size: 34px; font-weight: 300;"_s);
 
     m_search->setObjectName(u"courseSearch"_s);
     m_search->setPlaceholderText(u"Search courses"_s);
@@ -101,6 +103,7 @@ HomePage::HomePage(QWidget *parent)
         });
     }
 
+    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (HomeProvider *home = HomeProvider::of())
         connect(home, &HomeProvider::changed, this, &HomePage::redraw);

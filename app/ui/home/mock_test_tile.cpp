@@ -3,6 +3,7 @@
 #include "home/home_routes.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -33,6 +34,7 @@ MockTestTile::MockTestTile(QWidget *parent)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(label);
     }
+    pinLabelFonts(this);
 }
 
 void MockTestTile::open()

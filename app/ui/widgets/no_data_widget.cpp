@@ -1,6 +1,7 @@
 #include "widgets/no_data_widget.h"
 
 #include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -20,6 +21,7 @@ NoDataWidget::NoDataWidget(const QString &title, const QString &message, QWidget
     m_message = MyText::captions(message, {.size = 14, .color = QColor(0x8A, 0x8A, 0x8A), .align = Qt::AlignCenter});
     m_message->setObjectName(u"noDataMessage"_s);
 
+    pinLabelFonts(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(8);
