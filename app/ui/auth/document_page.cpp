@@ -33,7 +33,7 @@ QUrl webAddress(const QString &text)
 DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *parent)
     : QWidget(parent)
     , m_address(address)
-    , m_status(MyText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
+    , m_status(PinnedText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
     , m_open(new QPushButton(u"Open in browser"_s))
 {
     setProperty("role", u"page"_s);
@@ -51,7 +51,7 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(16);
     body->addStretch(1);
-    body->addWidget(MyText::title(title, {.size = 22, .align = Qt::AlignCenter}));
+    body->addWidget(PinnedText::title(title, {.size = 22, .align = Qt::AlignCenter}));
     body->addWidget(m_status);
     body->addWidget(m_open, 0, Qt::AlignCenter);
     body->addStretch(2);
@@ -62,7 +62,6 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
     column->addWidget(bar);
     column->addLayout(body, 1);
 
-    pinLabelFonts(this);
     m_status->setText(m_address.isEmpty() ? u"This document is not available."_s : u"Opening the document…"_s);
 }
 

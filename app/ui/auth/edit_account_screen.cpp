@@ -58,7 +58,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(8);
     if (showsOwnProfile()) {
-        m_title = MyText::title(u"Edit Profile"_s);
+        m_title = PinnedText::title(u"Edit Profile"_s);
         column->addWidget(m_title);
     }
     column->addWidget(m_form);
@@ -101,7 +101,6 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         });
     }
 
-    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &EditAccountScreen::updateBusy);

@@ -32,10 +32,10 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
 {
     setObjectName(u"PhoneLoginScreen"_s);
     QVBoxLayout *card = m_scaffold->cardLayout();
-    card->addWidget(MyText::title(u"Login"_s));
-    card->addWidget(MyText::subtitle(u"Enter your phone number to proceed"_s));
+    card->addWidget(PinnedText::title(u"Login"_s));
+    card->addWidget(PinnedText::subtitle(u"Enter your phone number to proceed"_s));
     card->addSpacing(6);
-    card->addWidget(MyText::label(u"Mobile Number"_s));
+    card->addWidget(PinnedText::label(u"Mobile Number"_s));
     card->addWidget(m_phone);
     m_password->setMasked(true);
     m_password->setValidator([](const QString &text) {
@@ -57,7 +57,6 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
         DetachedTask::start(submit(), u"Sign-in"_s);
     });
     connect(m_password->edit(), &QLineEdit::returnPressed, m_continue, &QPushButton::click);
-    pinLabelFonts(this);
     connect(m_signUp, &QPushButton::clicked, this, [this] {
         if (!busy())
             WRouterPP::pushReplacement(this, Route::signUp());

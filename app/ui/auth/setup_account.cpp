@@ -64,8 +64,8 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(8);
-    column->addWidget(MyText::title(u"SetUp your Account"_s));
-    column->addWidget(MyText::subtitle(u"Thanks for signing up! Let\u2019s get you started..."_s));
+    column->addWidget(PinnedText::title(u"SetUp your Account"_s));
+    column->addWidget(PinnedText::subtitle(u"Thanks for signing up! Let\u2019s get you started..."_s));
     column->addSpacing(8);
     column->addWidget(m_form);
     column->addSpacing(8);
@@ -110,7 +110,6 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
         DetachedTask::start(submit(), u"Account setup"_s);
     });
 
-    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &SetupAccount::updateBusy);

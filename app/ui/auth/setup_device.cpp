@@ -34,8 +34,8 @@ SetupDevice::SetupDevice(const QString &deviceId, QWidget *parent)
     : QWidget(parent)
     , m_deviceId(deviceId)
     , m_icon(new QLabel)
-    , m_title(MyText::title(QString(), {.size = 22, .align = Qt::AlignCenter}))
-    , m_message(MyText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
+    , m_title(PinnedText::title(QString(), {.size = 22, .align = Qt::AlignCenter}))
+    , m_message(PinnedText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
     , m_bottomBar(new QWidget)
 {
     setObjectName(u"SetupDevice"_s);
@@ -91,7 +91,6 @@ SetupDevice::SetupDevice(const QString &deviceId, QWidget *parent)
     column->addWidget(scroll, 1);
     column->addWidget(m_bottomBar);
 
-    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &SetupDevice::redraw);

@@ -103,7 +103,6 @@ HomePage::HomePage(QWidget *parent)
         });
     }
 
-    pinLabelFonts(this);
     m_veil = new BusyVeil(this);
     if (HomeProvider *home = HomeProvider::of())
         connect(home, &HomeProvider::changed, this, &HomePage::redraw);

@@ -4,20 +4,39 @@
 
 using namespace Qt::StringLiterals;
 
-void pinLabelFonts(QWidget *root)
+namespace PinnedText {
+
+void pin(QLabel *label, const TextStyle &style)
 {
-    QList<QLabel *> labels = root->findChildren<QLabel *>();
-    if (auto *self = qobject_cast<QLabel *>(root))
-        labels.prepend(self);
-    for (QLabel *label : labels) {
-        const QString sheet = label->styleSheet();
-        // Only plain property lists can be extended; rules with selectors, or sizes already given, stay.
-        if (sheet.contains(u'{') || sheet.contains(u"font-size"_s))
-            continue;
-        const QFont font = label->font();
-        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 4.0 / 3.0);
-        if (pixels <= 0)
-            continue;
-        label->setStyleSheet(sheet + u" font-size: %1px; font-weight: %2;"_s.arg(pixels).arg(int(font.weight())));
-    }
+    label->setStyleSheet(label->styleSheet() + u" font-size: %1px; font-weight: %2;"_s.arg(style.size).arg(int(style.weight)));
 }
+
+StyledLabel *title(const QString &text, const MyText::TitleOptions &options)
+{
+    StyledLabel *made = MyText::title(text, options);
+    pin(made, MyText::titleStyle(options));
+    return made;
+}
+
+StyledLabel *subtitle(const QString &text, const MyText::SubtitleOptions &options)
+{
+    StyledLabel *made = MyText::subtitle(text, options);
+    pin(made, MyText::subtitleStyle(options));
+    return made;
+}
+
+StyledLabel *captions(const QString &text, const MyText::CaptionOptions &options)
+{
+    StyledLabel *made = MyText::captions(text, options);
+    pin(made, MyText::captionsStyle(options));
+    return made;
+}
+
+StyledLabel *label(const QString &text, const MyText::LabelOptions &options)
+{
+    StyledLabel *made = MyText::label(text, options);
+    pin(made, MyText::labelStyle(options));
+    return made;
+}
+
+} // namespace PinnedText

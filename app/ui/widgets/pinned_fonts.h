@@ -1,10 +1,23 @@
 #pragma once
 
-class QWidget;
+// The application's style sheet sets one font size for every widget, and a
+// label's own sheet (the text styles give each label one for its colour)
+// re-applies it, so sizes and weights given as fonts are lost. These make
+// labels in the text styles with the size and weight written into the
+// label's sheet, where they hold.
 
-// The application's style sheet sets one font size for every widget, which
-// overrides sizes and weights given as fonts. This writes each label's own
-// font size and weight (as set by its text style) into the label's style
-// sheet, so titles and captions keep their sizes once the sheet applies.
-// Labels whose sheet already names a size, or holds rules, are left alone.
-void pinLabelFonts(QWidget *root);
+#include "theme/my_text.h"
+
+class QLabel;
+
+namespace PinnedText {
+
+StyledLabel *title(const QString &text, const MyText::TitleOptions &options = {});
+StyledLabel *subtitle(const QString &text, const MyText::SubtitleOptions &options = {});
+StyledLabel *captions(const QString &text, const MyText::CaptionOptions &options = {});
+StyledLabel *label(const QString &text, const MyText::LabelOptions &options = {});
+
+// Writes the style's size and weight into the label's sheet.
+void pin(QLabel *label, const TextStyle &style);
+
+} // namespace PinnedText
