@@ -7,6 +7,10 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -90,11 +94,21 @@ ApiServer::ApiServer(ApiSettings settings, RecordStore &store, MediaFiles &media
 void ApiServer::install(httplib::Server &server)
 {
     server.set_tcp_nodelay(true);
+    // Accepted sockets inherit these from the listening one; without TCP_NODELAY
+    // there, a response's header and body writes wait on the peer's delayed ACK.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
     server.set_payload_max_length(maxUploadBody + 1024 * 1024); // room for the multipart framing
     server.set_keep_alive_max_count(1000);
 
     server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
         t_requestStart = std::chrono::steady_clock::now();
+        // httplib's response compression costs far more time than it saves on the
+        // small JSON answers here (and would hold back push events), so it is off.
+        const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
         if (request.path.rfind(apiPrefix, 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
         const std::string key = request.get_header_value("X-API-KEY");

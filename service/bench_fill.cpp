@@ -54,6 +54,7 @@ void fillBenchData(Database &database, int count)
             transaction.run();
         }
     });
+    connection.exec("ANALYZE");
 }
 
 } // namespace qnservice

@@ -214,19 +214,18 @@ std::vector<int> withAncestors(const std::vector<ListJoin> &joins, std::set<int>
     return {all.begin(), all.end()};
 }
 
-// "FROM t0 j0, t1 j1 WHERE j0.own = b.col AND j1.own = j0.col" for the given joins.
-std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain)
+// "FROM t0 j0, t1 j1 WHERE j0.own = b.col AND j1.own = j0.col AND " for the given joins;
+// without the links to the listed table when those are left to the caller.
+std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain, bool skipRootLinks = false)
 {
     std::string from, links;
     for (int k : chain) {
         const ListJoin &j = joins[static_cast<std::size_t>(k)];
-        if (!from.empty()) {
-            from += ", ";
-            links += " AND ";
-        }
-        from += sqlName(j.table->name) + " " + alias(k);
+        from += (from.empty() ? "" : ", ") + sqlName(j.table->name) + " " + alias(k);
+        if (skipRootLinks && j.parent < 0)
+            continue;
         links += alias(k) + "." + sqlName(j.ownColumn->name) + " = " + alias(j.parent) + "."
-                 + sqlName(j.parentColumn->name);
+                 + sqlName(j.parentColumn->name) + " AND ";
     }
     return " FROM " + from + " WHERE " + links;
 }
@@ -409,14 +408,32 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
         }
     }
     if (!joinedConditions.empty()) {
-        // One EXISTS over the joins involved: a record is listed when one combination
-        // of its joined rows satisfies every condition on joined columns.
-        std::string exists = "EXISTS (SELECT 1" + chainFromWhere(query.joins, withAncestors(query.joins, joinedSources));
+        // Per branch of joins hanging off the listed table: the record's linking value
+        // must be among those reached by one combination of joined rows that satisfies
+        // every condition of that branch. Uncorrelated, so SQLite builds each set once.
+        std::map<int, std::vector<const ListCondition *>> byRoot;
         for (const ListCondition *c : joinedConditions) {
-            exists += " AND " + alias(c->source) + "." + sqlName(c->column->name) + " = ?";
-            filter.binds.push_back(conditionValue(*c->column, c->value));
+            int root = c->source;
+            while (query.joins[static_cast<std::size_t>(root)].parent >= 0)
+                root = query.joins[static_cast<std::size_t>(root)].parent;
+            byRoot[root].push_back(c);
         }
-        filter.clauses.push_back(exists + ")");
+        for (const auto &[root, conditions] : byRoot) {
+            std::set<int> sources;
+            for (const ListCondition *c : conditions)
+                sources.insert(c->source);
+            const ListJoin &rootJoin = query.joins[static_cast<std::size_t>(root)];
+            std::string in = "b." + sqlName(rootJoin.parentColumn->name) + " IN (SELECT " + alias(root) + "."
+                             + sqlName(rootJoin.ownColumn->name)
+                             + chainFromWhere(query.joins, withAncestors(query.joins, sources), true);
+            bool first = true;
+            for (const ListCondition *c : conditions) {
+                in += std::string(first ? "" : " AND ") + alias(c->source) + "." + sqlName(c->column->name) + " = ?";
+                first = false;
+                filter.binds.push_back(conditionValue(*c->column, c->value));
+            }
+            filter.clauses.push_back(in + ")");
+        }
     }
 
     if (!passwords.empty()) {
@@ -468,7 +485,7 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
             // A record sorts by the least (or, descending, the greatest) of its joined values.
             order += std::string("(SELECT ") + (s.descending ? "MAX(" : "MIN(") + alias(s.source) + "."
                      + sqlName(s.column->name) + ")" + chainFromWhere(query.joins, withAncestors(query.joins, {s.source}))
-                     + ")";
+                     + "1)";
         }
         order += s.descending ? " DESC, b.rowid DESC" : " ASC, b.rowid ASC";
     } else {

@@ -23,6 +23,10 @@
 
 using namespace Qt::StringLiterals;
 
+// JSON values compare by their compact text, which also shows in a failure.
+#define QCOMPARE_JSON(actual, expected) \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
+
 namespace {
 
 constexpr qint64 kNow = 1'750'000'000'000; // the fixed "now" of the access rules
@@ -361,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(m_navigator->lastToast(), u"User Device reset successfully !"_s);
         const Json stored = m_service->getJson(u"rest/users/"_s + kStudent).at("data");
         QVERIFY(stored.at("device_id").is_null() || stored.at("device_id") == "");
-        QCOMPARE(stored.at("name"), Json("Student"));
+        QCOMPARE_JSON(stored.at("name"), "Student");
     }
 
     void resetUserDeviceReportsAFailedSave()

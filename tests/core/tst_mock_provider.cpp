@@ -8,6 +8,7 @@
 #include "config/quiz_status.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
+#include "fixtures/scripted_responder.h"
 #include "log.h"
 #include "mock_test/mock_provider.h"
 #include "models/local_date_time.h"
@@ -15,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void countdownSubmitsOnceAtZero();
     void submittingTwiceWritesOnce();
     void serviceDownEndsLoadingWithinTheRetryBound();
+    void nonsenseRepliesEndLoadingWithinTheRetryBound_data();
+    void nonsenseRepliesEndLoadingWithinTheRetryBound();
 
 private:
     // Seeds a test whose window is [start, end]; negativeMarks is written as given.
@@ -352,6 +356,14 @@ void TestMockProvider::startQuizSavesStartedAndRunsTheWholeWindow()
     QCOMPARE(int(stored.size()), 1);
     QCOMPARE(stored[0]["status"].get<std::string>(), "started");
     QCOMPARE(QString::fromStdString(stored[0]["start_time"].get<std::string>()), createdAt);
+
+    // Re-opened while started: the questions again, nothing chosen, no countdown.
+    m_provider->chooseOption(0);
+    open(test);
+    QCOMPARE(nameOf(m_provider->status(test.startTime(), test.endTime())), nameOf(QuizStatus::started));
+    QVERIFY(!m_provider->countdownRunning());
+    QCOMPARE(m_provider->time(), u"00:00"_s);
+    QVERIFY(m_provider->selectedAnswers().isEmpty());
 }
 
 void TestMockProvider::startQuizOutsideTheWindowWritesNothing()
@@ -611,6 +623,71 @@ void TestMockProvider::serviceDownEndsLoadingWithinTheRetryBound()
     QCoro::waitFor(m_provider->submitQuiz(test));
     QVERIFY(!m_provider->loading());
     QVERIFY(!m_provider->isSubmitted());
+}
+
+void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("rounds"); // rounds of create and read after the first read
+
+    // A text body on a failure makes the list operation raise: no page came
+    // back, so one round is tried and no more.
+    QTest::newRow("text on a 500") << 500 << QByteArray("text/plain") << QByteArray("Internal Server Error") << 1;
+    // These decode to an empty page: the service answered, just not usefully.
+    QTest::newRow("HTML on a 200") << 200 << QByteArray("text/html") << QByteArray("<html>maintenance</html>")
+                                   << MockProvider::kAttemptRounds;
+    QTest::newRow("page of wrong types") << 200 << QByteArray("application/json")
+                                         << QByteArray(R"({"data":[1,2],"total":"many","message":7})")
+                                         << MockProvider::kAttemptRounds;
+}
+
+void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(int, rounds);
+
+    ScriptedResponder responder;
+    QVERIFY(responder.start());
+    responder.respondAlways(ScriptedResponder::Reply::text(status, body, contentType));
+    const InstallationSettings working = InstallationSettings::current();
+    InstallationSettings nonsense = working;
+    nonsense.apiBaseUrl = responder.baseUrl();
+    InstallationSettings::setCurrent(nonsense);
+    const auto restore = qScopeGuard([&] { InstallationSettings::setCurrent(working); });
+
+    const MockTest test = MockTest::fromJson(Json { { "id", s(newId()) },
+                                                    { "start_time", s(textAt(m_now - 60'000'000)) },
+                                                    { "end_time", s(textAt(m_now + 60'000'000)) } });
+    open(test);
+    QVERIFY(!m_provider->loading());
+    QVERIFY(m_provider->questions().isEmpty());
+    QVERIFY(!m_provider->attempt());
+
+    // The questions, the first read, then per round one create and one read.
+    const auto requests = responder.requests();
+    QCOMPARE(requests.size(), 2 + 2 * rounds);
+    QCOMPARE(requests.first().path, QByteArray("/public/api/rest/quiz_questions"));
+    QSet<QByteArray> createdPaths;
+    int creates = 0;
+    for (const auto &request : requests) {
+        if (request.method == "PUT") {
+            ++creates;
+            createdPaths.insert(request.path);
+        }
+    }
+    QCOMPARE(creates, rounds);
+    // Every retried create writes the same record.
+    QCOMPARE(createdPaths.size(), 1);
+
+    responder.clearRequests();
+    QCoro::waitFor(m_provider->submitQuiz(test));
+    QVERIFY(!m_provider->loading());
+    QVERIFY(!m_provider->isSubmitted());
+    QCOMPARE(m_submitLines.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMockProvider)

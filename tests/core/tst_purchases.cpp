@@ -24,6 +24,10 @@
 
 using namespace Qt::StringLiterals;
 
+// JSON values compare by their compact text, which also shows in a failure.
+#define QCOMPARE_JSON(actual, expected) \
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
+
 namespace {
 
 constexpr qint64 kNow = 1'750'000'000'000;
@@ -151,15 +155,14 @@ private Q_SLOTS:
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         QVERIFY(checkout);
         QCOMPARE(checkout->openedWith().size(), 1);
-        const Json expected = Json::parse(R"({
-            "key": "rzp_test_AbCdEfGhIjKlMn",
-            "amount": 10000,
-            "name": "Quenlo",
-            "description": "Payment for Course",
-            "prefill": {"contact": "Guest", "email": null, "phone": null},
-            "theme": {"color": "#000000"}
-        })");
-        QCOMPARE(checkout->openedWith().first().dump(), expected.dump());
+        Json expected = Json::object();
+        expected["key"] = "rzp_test_AbCdEfGhIjKlMn";
+        expected["amount"] = 10000;
+        expected["name"] = "Quenlo";
+        expected["description"] = "Payment for Course";
+        expected["prefill"] = Json{{"contact", "Guest"}, {"email", nullptr}, {"phone", nullptr}};
+        expected["theme"] = Json{{"color", "#000000"}};
+        QCOMPARE_JSON(checkout->openedWith().first(), expected);
         QVERIFY(!m_home->loading());
     }
 
@@ -175,10 +178,10 @@ private Q_SLOTS:
         FakePaymentCheckout *checkout = m_platform->lastCheckout();
         QVERIFY(checkout);
         const Json &options = checkout->openedWith().first();
-        QCOMPARE(options.at("amount"), Json(9999));
-        QCOMPARE(options.at("description"), Json("Payment for Course"));
-        QCOMPARE(options.at("prefill").dump(),
-                 Json::parse(R"({"contact": "Asha Rao", "email": null, "phone": "+919812345678"})").dump());
+        QCOMPARE_JSON(options.at("amount"), 9999);
+        QCOMPARE_JSON(options.at("description"), "Payment for Course");
+        QCOMPARE_JSON(options.at("prefill"),
+                      (Json{{"contact", "Asha Rao"}, {"email", nullptr}, {"phone", "+919812345678"}}));
     }
 
     void subscriptionSuccessWritesTheTransactionAndTheSubscription()
@@ -195,24 +198,24 @@ private Q_SLOTS:
         const Json transactions = stored(u"transactions"_s);
         QCOMPARE(transactions.size(), size_t(1));
         const Json &transaction = transactions.at(0);
-        QCOMPARE(transaction.at("id"), Json("order_Q1"));
+        QCOMPARE_JSON(transaction.at("id"), "order_Q1");
         QCOMPARE(transaction.at("amount").get<double>(), 250.0);
-        QCOMPARE(transaction.at("description"), Json("Subscription"));
-        QCOMPARE(transaction.at("ref"), Json("pay_Q1"));
-        QCOMPARE(transaction.at("meta_data"), Json("{}"));
-        QCOMPARE(transaction.at("semester_id"), Json(kSemesterId.toStdString()));
-        QCOMPARE(transaction.at("student_id"), Json(kStudent.toStdString()));
-        QCOMPARE(transaction.at("status"), Json("SUCCESS"));
-        QCOMPARE(transaction.at("studentName"), Json(""));
-        QCOMPARE(transaction.at("studentPhone"), Json(""));
+        QCOMPARE_JSON(transaction.at("description"), "Subscription");
+        QCOMPARE_JSON(transaction.at("ref"), "pay_Q1");
+        QCOMPARE_JSON(transaction.at("meta_data"), "{}");
+        QCOMPARE_JSON(transaction.at("semester_id"), kSemesterId.toStdString());
+        QCOMPARE_JSON(transaction.at("student_id"), kStudent.toStdString());
+        QCOMPARE_JSON(transaction.at("status"), "SUCCESS");
+        QCOMPARE_JSON(transaction.at("studentName"), "");
+        QCOMPARE_JSON(transaction.at("studentPhone"), "");
         QVERIFY(transaction.at("time").is_null());
 
         const Json subscriptions = stored(u"subscriptions"_s);
         QCOMPARE(subscriptions.size(), size_t(1));
         const Json &subscription = subscriptions.at(0);
-        QCOMPARE(subscription.at("id"), Json("pay_Q1"));
-        QCOMPARE(subscription.at("userId"), Json(kStudent.toStdString()));
-        QCOMPARE(subscription.at("semester_id"), Json(kSemesterId.toStdString()));
+        QCOMPARE_JSON(subscription.at("id"), "pay_Q1");
+        QCOMPARE_JSON(subscription.at("userId"), kStudent.toStdString());
+        QCOMPARE_JSON(subscription.at("semester_id"), kSemesterId.toStdString());
         QCOMPARE(subscription.at("time").get<qint64>(), kNow);
         // Six months of thirty days, not six calendar months.
         QCOMPARE(subscription.at("expiryTime").get<qint64>(), kNow + 180 * kDayMs);
@@ -229,8 +232,8 @@ private Q_SLOTS:
         const Json subscription = stored(u"subscriptions"_s).at(0);
         const std::string reference = transaction.at("id").get<std::string>();
         QCOMPARE(reference.size(), size_t(36));
-        QCOMPARE(transaction.at("ref"), Json(reference));
-        QCOMPARE(subscription.at("id"), Json(reference));
+        QCOMPARE_JSON(transaction.at("ref"), reference);
+        QCOMPARE_JSON(subscription.at("id"), reference);
     }
 
     void testSuccessWritesTheTransactionAndAPaidAttempt()
@@ -247,24 +250,24 @@ private Q_SLOTS:
         const Json &transaction = transactions.at(0);
         const std::string reference = transaction.at("id").get<std::string>();
         QCOMPARE(reference.size(), size_t(36)); // no order id: the purchase reference
-        QCOMPARE(transaction.at("ref"), Json("pay_T1"));
+        QCOMPARE_JSON(transaction.at("ref"), "pay_T1");
         QCOMPARE(transaction.at("amount").get<double>(), 99.99);
-        QCOMPARE(transaction.at("description"), Json("Mock Test"));
-        QCOMPARE(transaction.at("semester_id"), Json(kTestId.toStdString()));
-        QCOMPARE(transaction.at("student_id"), Json(kStudent.toStdString()));
-        QCOMPARE(transaction.at("status"), Json("SUCCESS"));
+        QCOMPARE_JSON(transaction.at("description"), "Mock Test");
+        QCOMPARE_JSON(transaction.at("semester_id"), kTestId.toStdString());
+        QCOMPARE_JSON(transaction.at("student_id"), kStudent.toStdString());
+        QCOMPARE_JSON(transaction.at("status"), "SUCCESS");
 
         const Json attempts = stored(u"my_mock_tests"_s);
         QCOMPARE(attempts.size(), size_t(1));
         const Json &attempt = attempts.at(0);
         QCOMPARE(attempt.at("id").get<std::string>().size(), size_t(36));
-        QCOMPARE(attempt.at("test_id"), Json(kTestId.toStdString()));
-        QCOMPARE(attempt.at("user_id"), Json(kStudent.toStdString()));
-        QCOMPARE(attempt.at("tr_id"), Json(reference));
-        QCOMPARE(attempt.at("status"), Json("PAID"));
-        QCOMPARE(attempt.at("result"), Json("N/A"));
-        QCOMPARE(attempt.at("start_time"), Json("2025-07-01T10:00:00.000"));
-        QCOMPARE(attempt.at("end_time"), Json("2025-07-01T11:30:00.000"));
+        QCOMPARE_JSON(attempt.at("test_id"), kTestId.toStdString());
+        QCOMPARE_JSON(attempt.at("user_id"), kStudent.toStdString());
+        QCOMPARE_JSON(attempt.at("tr_id"), reference);
+        QCOMPARE_JSON(attempt.at("status"), "PAID");
+        QCOMPARE_JSON(attempt.at("result"), "N/A");
+        QCOMPARE_JSON(attempt.at("start_time"), "2025-07-01T10:00:00.000");
+        QCOMPARE_JSON(attempt.at("end_time"), "2025-07-01T11:30:00.000");
         QVERIFY(stored(u"subscriptions"_s).empty());
 
         // The attempt is what makes the test the user's.
@@ -328,7 +331,7 @@ private Q_SLOTS:
         // The grant itself is still written: the money has been taken.
         const Json subscriptions = stored(u"subscriptions"_s);
         QCOMPARE(subscriptions.size(), size_t(1));
-        QCOMPARE(subscriptions.at(0).at("id"), Json("pay_D1"));
+        QCOMPARE_JSON(subscriptions.at(0).at("id"), "pay_D1");
     }
 };
 

@@ -152,6 +152,9 @@ void TestAccountRecords::decodeAndEncode_data()
     QTest::newRow("subscription expiry from start")
         << u"subscription"_s << QByteArray(R"({"id":"p","time":1717171717171})")
         << QByteArray(R"({"id":"p","userId":"","time":1717171717171,"semester_id":"","expiryTime":1724947717171})");
+    QTest::newRow("subscription expiry saturates at the last instant")
+        << u"subscription"_s << QByteArray(R"({"id":"p","time":9223372036854775000})")
+        << QByteArray(R"({"id":"p","userId":"","time":9223372036854775000,"semester_id":"","expiryTime":9223372036854775807})");
     QTest::newRow("subscription text time fails") << u"subscription"_s << QByteArray(R"({"id":"p","time":"1000"})") << QByteArray();
     QTest::newRow("subscription text expiry fails") << u"subscription"_s << QByteArray(R"({"id":"p","expiryTime":"soon"})") << QByteArray();
 
@@ -547,6 +550,7 @@ void TestAccountRecords::localDateTimeParsing_data()
     QTest::newRow("empty") << QString() << qint64(-1);
     QTest::newRow("month 13") << u"2024-13-05T07:08:09"_s << qint64(-1);
     QTest::newRow("hour 25") << u"2024-03-05T25:08:09"_s << qint64(-1);
+    QTest::newRow("year beyond microsecond range") << u"+999999-01-01T00:00:00Z"_s << qint64(-1);
     QTest::newRow("trailing text") << u"2024-03-05T07:08:09 tomorrow"_s << qint64(-1);
 }
 
@@ -575,6 +579,7 @@ void TestAccountRecords::totalDurationSeconds_data()
     QTest::newRow("zones") << u"2024-01-01T10:00:00Z"_s << u"2024-01-01T12:00:00+01:00"_s << qint64(3600);
     QTest::newRow("one day") << localText(2024, 1, 1, 0, 0, 0, 0) << localText(2024, 1, 2, 0, 0, 0, 0)
                              << QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::LocalTime).secsTo(QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::LocalTime));
+    QTest::newRow("span beyond range") << u"-200000-01-01T00:00:00Z"_s << u"+200000-01-01T00:00:00Z"_s << qint64(0);
     QTest::newRow("unreadable start") << u"tomorrow"_s << u"2024-01-01T10:00:00"_s << qint64(0);
 }
 

@@ -155,6 +155,31 @@ private Q_SLOTS:
         DioService::setTimeout(std::chrono::seconds(60));
     }
 
+    // ---- JSON forms of the small types
+
+    void envelopeJsonForms()
+    {
+        const Joint joint{u"semesters"_s, u"semesters.id"_s, u"subscriptions.semester_id"_s};
+        QCOMPARE(QByteArray::fromStdString(joint.toJson().dump()),
+                 js("{'table':'semesters','from':'semesters.id','to':'subscriptions.semester_id'}"));
+        QVERIFY(Joint::fromJson(joint.toJson()) == joint);
+
+        const Links links = Links::fromJson(Json::parse(js("{'url':null,'label':'Next','active':true}").toStdString()));
+        QCOMPARE(links.url, std::nullopt);
+        QCOMPARE(links.label, u"Next"_s);
+        QCOMPARE(links.active, true);
+        QCOMPARE(QByteArray::fromStdString(links.toJson().dump()), js("{'url':null,'label':'Next','active':true}"));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Links::fromJson(Json::parse(js("{'active':1}").toStdString())));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, Links::fromJson(Json::array()));
+
+        QCOMPARE(QByteArray::fromStdString(RespModel<bool>{true, u"Deleted"_s}.toJson().dump()),
+                 js("{'details':true,'message':'Deleted'}"));
+        QCOMPARE(QByteArray::fromStdString(RespModel<Item>{std::nullopt, u"null"_s}.toJson().dump()),
+                 js("{'details':null,'message':'null'}"));
+        QCOMPARE(QByteArray::fromStdString(RespModel<Item>{item(u"i"_s), u"ok"_s}.toJson().dump()),
+                 js("{'details':{'id':'i','name':'n'},'message':'ok'}"));
+    }
+
     // ---- list
 
     void listDecodesAPage()

@@ -5,6 +5,7 @@
 #include "config/navigator.h"
 #include "log.h"
 #include "models/local_date_time.h"
+#include "services/rest_operations.h"
 #include "services/shared_preferences_services.h"
 
 #include <QPointer>
@@ -158,16 +159,19 @@ QCoro::Task<> MockProvider::get(MockTest test)
     Q_EMIT changed();
 }
 
-QCoro::Task<std::optional<MyMockTest>> MockProvider::readAttempt(QString testId) const
+QCoro::Task<MockProvider::AttemptRead> MockProvider::readAttempt(QString testId) const
 {
+    AttemptRead read;
     try {
         const auto page = co_await MyMockTest {}.list(1, 10, attemptFilter(userId(), testId));
+        // A page numbered 0 is what a request that got no answer decodes to.
+        read.answered = page.currentPage != 0;
         if (!page.data.isEmpty())
-            co_return page.data.first();
+            read.attempt = page.data.first();
     } catch (...) {
         Log::error(u"Attempt at test "_s + testId + u" could not be read: "_s + describe(std::current_exception()));
     }
-    co_return std::nullopt;
+    co_return read;
 }
 
 QCoro::Task<std::optional<MyMockTest>> MockProvider::saveAttempt(MyMockTest attempt, QString *message) const
@@ -191,36 +195,46 @@ QCoro::Task<> MockProvider::myTest(MockTest test)
     const quint64 generation = m_generation;
     QPointer<MockProvider> self(this);
 
-    auto found = co_await readAttempt(test.id());
+    AttemptRead read = co_await readAttempt(test.id());
     if (!self || !isCurrent(generation))
         co_return;
-    m_attempt = std::move(found);
+    m_attempt = std::move(read.attempt);
     Q_EMIT changed();
+    if (m_attempt)
+        co_return;
 
-    // Creating is repeated only while it fails; once a create went through,
-    // later rounds only read again, so a slow service gets no duplicate records.
+    // The new attempt keeps one id through every round, so a create that
+    // reached the service although its reply was lost is overwritten, not
+    // doubled. Creating is repeated only while it fails; reading again only
+    // while the service answers, since waiting out one more time-out of an
+    // unreachable service helps nobody.
+    MyMockTest fresh = currentTest(test);
+    MyMockTest::Changes withId;
+    withId.id = RestOperations::newId();
+    fresh = fresh.copyWith(withId);
     bool created = false;
-    for (int round = 0; !m_attempt && round < kAttemptRounds; ++round) {
+    for (int round = 0; round < kAttemptRounds; ++round) {
         if (round > 0) {
             co_await QCoro::sleepFor(m_retryDelay);
             if (!self || !isCurrent(generation))
                 co_return;
         }
         if (!created) {
-            const auto saved = co_await saveAttempt(currentTest(test), nullptr);
+            const auto saved = co_await saveAttempt(fresh, nullptr);
             if (!self || !isCurrent(generation))
                 co_return;
             created = saved.has_value();
         }
-        found = co_await readAttempt(test.id());
+        read = co_await readAttempt(test.id());
         if (!self || !isCurrent(generation))
             co_return;
-        m_attempt = std::move(found);
+        m_attempt = std::move(read.attempt);
         Q_EMIT changed();
+        if (m_attempt || !read.answered)
+            break;
     }
     if (!m_attempt)
-        Log::warning(u"No attempt at test "_s + test.id() + u" after "_s + QString::number(kAttemptRounds)
-                     + u" rounds; going on without one"_s);
+        Log::warning(u"No attempt at test "_s + test.id() + u" could be created and read back; going on without one"_s);
 }
 
 MyMockTest MockProvider::currentTest(const MockTest &test) const

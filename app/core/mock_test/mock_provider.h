@@ -87,14 +87,20 @@ public:
     // The pause between two reads of an attempt that was just created but not yet found.
     void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
 
-    // How many times an attempt is created and read back before giving up.
+    // At most this many times an attempt is created (while creating fails) and
+    // read back (while the service answers) before going on without one.
     static constexpr int kAttemptRounds = 3;
 
 Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<std::optional<MyMockTest>> readAttempt(QString testId) const;
+    struct AttemptRead
+    {
+        std::optional<MyMockTest> attempt;
+        bool answered = false; // the service answered with a page, empty or not
+    };
+    QCoro::Task<AttemptRead> readAttempt(QString testId) const;
     QCoro::Task<std::optional<MyMockTest>> saveAttempt(MyMockTest attempt, QString *message) const;
     // The attempt as startQuiz and submitQuiz save it, every other field kept.
     MyMockTest startedAttempt(const MockTest &test) const;

@@ -13,8 +13,8 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> image;
+        std::optional<QString> id{};
+        std::optional<QString> image{};
     };
 
     AppBanner() = default;

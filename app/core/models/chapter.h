@@ -16,14 +16,14 @@ public:
     // are not.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> description;
-        std::optional<QString> image;
-        std::optional<QString> subjectId;
-        std::optional<QString> semesterId;
-        std::optional<QString> videoLink;
-        std::optional<bool> isFree;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> description{};
+        std::optional<QString> image{};
+        std::optional<QString> subjectId{};
+        std::optional<QString> semesterId{};
+        std::optional<QString> videoLink{};
+        std::optional<bool> isFree{};
     };
 
     Chapter() = default;

@@ -16,17 +16,17 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> upi;
-        std::optional<QString> upiName;
-        std::optional<QString> androidVersion;
-        std::optional<QString> iosVersion;
-        std::optional<QString> forceMessage;
-        std::optional<bool> isForceUpdate;
-        std::optional<bool> isMaintenance;
-        std::optional<QString> maintenanceMessage;
-        std::optional<QStringList> categories;
-        std::optional<QStringList> departments;
+        std::optional<QString> id{};
+        std::optional<QString> upi{};
+        std::optional<QString> upiName{};
+        std::optional<QString> androidVersion{};
+        std::optional<QString> iosVersion{};
+        std::optional<QString> forceMessage{};
+        std::optional<bool> isForceUpdate{};
+        std::optional<bool> isMaintenance{};
+        std::optional<QString> maintenanceMessage{};
+        std::optional<QStringList> categories{};
+        std::optional<QStringList> departments{};
     };
 
     ConfigModel() = default;

@@ -14,10 +14,10 @@ public:
     // built as Course{}.copyWith({.id = ..., .name = ...}).
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> description;
-        std::optional<QString> image;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> description{};
+        std::optional<QString> image{};
     };
 
     Course() = default;

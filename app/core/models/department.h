@@ -13,11 +13,11 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> courseId;
-        std::optional<QString> name;
-        std::optional<QString> description;
-        std::optional<QString> image;
+        std::optional<QString> id{};
+        std::optional<QString> courseId{};
+        std::optional<QString> name{};
+        std::optional<QString> description{};
+        std::optional<QString> image{};
     };
 
     Department() = default;

@@ -14,14 +14,14 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> description;
-        std::optional<QString> image;
-        std::optional<QString> link;
-        std::optional<bool> isFree;
-        std::optional<QString> semesterId;
-        std::optional<Timestamp> time;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> description{};
+        std::optional<QString> image{};
+        std::optional<QString> link{};
+        std::optional<bool> isFree{};
+        std::optional<QString> semesterId{};
+        std::optional<Timestamp> time{};
     };
 
     LiveClass() = default;

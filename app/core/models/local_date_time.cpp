@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,15 @@ qint64 floorDiv(qint64 a, qint64 b)
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
     return q;
+}
+
+// Milliseconds to microseconds, or nothing for instants too far out to hold.
+std::optional<qint64> toMicros(qint64 ms, qint64 extraMicros = 0)
+{
+    qint64 us = 0;
+    if (__builtin_mul_overflow(ms, qint64(1000), &us) || __builtin_add_overflow(us, extraMicros, &us))
+        return std::nullopt;
+    return us;
 }
 
 } // namespace
@@ -33,7 +43,8 @@ LocalDateTime LocalDateTime::fromMicrosecondsSinceEpoch(qint64 us)
 
 LocalDateTime LocalDateTime::fromDateTime(const QDateTime &dateTime)
 {
-    return LocalDateTime(dateTime.toMSecsSinceEpoch() * 1000);
+    const qint64 ms = dateTime.toMSecsSinceEpoch();
+    return LocalDateTime(toMicros(ms).value_or(ms < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max()));
 }
 
 std::optional<LocalDateTime> LocalDateTime::parse(const QString &text)
@@ -68,7 +79,10 @@ std::optional<LocalDateTime> LocalDateTime::parse(const QString &text)
     }
     if (!dateTime.isValid())
         return std::nullopt;
-    return LocalDateTime(dateTime.toMSecsSinceEpoch() * 1000 + micros);
+    const std::optional<qint64> us = toMicros(dateTime.toMSecsSinceEpoch(), micros);
+    if (!us)
+        return std::nullopt;
+    return LocalDateTime(*us);
 }
 
 QDateTime LocalDateTime::toDateTime() const

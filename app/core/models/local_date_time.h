@@ -22,7 +22,8 @@ public:
 
     // Reads an ISO 8601 date or date-time ("T" or a space between date and
     // time, optional seconds and fraction, optional "Z" or ±hh[:mm] zone).
-    // Without a zone the text is local time. Absent when it cannot be read.
+    // Without a zone the text is local time. Absent when it cannot be read or
+    // lies too far out to hold in microseconds.
     static std::optional<LocalDateTime> parse(const QString &text);
 
     // The current local time in text form, what records store for "now".

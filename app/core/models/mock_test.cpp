@@ -8,8 +8,11 @@ qint64 MockTest::totalDurationSeconds() const
     const std::optional<LocalDateTime> end = endDateTime();
     if (!start || !end)
         return 0;
+    qint64 micros = 0;
+    if (__builtin_sub_overflow(end->microsecondsSinceEpoch(), start->microsecondsSinceEpoch(), &micros))
+        return 0;
     // Integer division truncates toward zero, as the fraction is dropped.
-    return (end->microsecondsSinceEpoch() - start->microsecondsSinceEpoch()) / 1'000'000;
+    return micros / 1'000'000;
 }
 
 Json MockTest::toJson() const

@@ -15,14 +15,14 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> description;
-        std::optional<QString> startTime;
-        std::optional<QString> endTime;
-        std::optional<bool> isFree;
-        std::optional<Number> price;
-        std::optional<Number> negativeMarks;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> description{};
+        std::optional<QString> startTime{};
+        std::optional<QString> endTime{};
+        std::optional<bool> isFree{};
+        std::optional<Number> price{};
+        std::optional<Number> negativeMarks{};
     };
 
     MockTest() = default;
@@ -45,7 +45,7 @@ public:
     std::optional<LocalDateTime> startDateTime() const { return LocalDateTime::parse(m_startTime); }
     std::optional<LocalDateTime> endDateTime() const { return LocalDateTime::parse(m_endTime); }
     // End minus start in whole seconds, fractions dropped; 0 when either time
-    // cannot be read.
+    // cannot be read or the span cannot be held.
     qint64 totalDurationSeconds() const;
 
     Json toJson() const;

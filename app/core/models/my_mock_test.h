@@ -19,15 +19,15 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> testId;
-        std::optional<QString> userId;
-        std::optional<QString> status;
-        std::optional<QString> startTime;
-        std::optional<QString> endTime;
-        std::optional<QString> trId;
-        std::optional<QString> result;
-        std::optional<Answers> answers;
+        std::optional<QString> id{};
+        std::optional<QString> testId{};
+        std::optional<QString> userId{};
+        std::optional<QString> status{};
+        std::optional<QString> startTime{};
+        std::optional<QString> endTime{};
+        std::optional<QString> trId{};
+        std::optional<QString> result{};
+        std::optional<Answers> answers{};
     };
 
     MyMockTest() = default;

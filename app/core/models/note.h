@@ -13,14 +13,14 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> pdfLink;
-        std::optional<QString> chapterId;
-        std::optional<QString> subjectId;
-        std::optional<QString> description;
-        std::optional<QString> semesterId;
-        std::optional<bool> share;
-        std::optional<bool> isMcq;
+        std::optional<QString> id{};
+        std::optional<QString> pdfLink{};
+        std::optional<QString> chapterId{};
+        std::optional<QString> subjectId{};
+        std::optional<QString> description{};
+        std::optional<QString> semesterId{};
+        std::optional<bool> share{};
+        std::optional<bool> isMcq{};
     };
 
     Note() = default;

@@ -15,9 +15,9 @@ public:
     // time, which a copy clears.
     struct Changes
     {
-        std::optional<QString> title;
-        std::optional<QString> body;
-        std::optional<QString> image;
+        std::optional<QString> title{};
+        std::optional<QString> body{};
+        std::optional<QString> image{};
     };
 
     NotificationModel() = default;

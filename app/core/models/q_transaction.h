@@ -14,17 +14,17 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<double> amount;
-        std::optional<QString> studentId;
-        std::optional<QString> studentName;
-        std::optional<QString> studentPhone;
-        std::optional<QString> semesterId;
-        std::optional<QString> ref;
-        std::optional<QString> metaData;
-        std::optional<QString> description;
-        std::optional<QString> status;
-        std::optional<Timestamp> time;
+        std::optional<QString> id{};
+        std::optional<double> amount{};
+        std::optional<QString> studentId{};
+        std::optional<QString> studentName{};
+        std::optional<QString> studentPhone{};
+        std::optional<QString> semesterId{};
+        std::optional<QString> ref{};
+        std::optional<QString> metaData{};
+        std::optional<QString> description{};
+        std::optional<QString> status{};
+        std::optional<Timestamp> time{};
     };
 
     QTransaction() = default;

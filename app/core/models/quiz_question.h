@@ -16,12 +16,12 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> testId;
-        std::optional<QString> question;
-        std::optional<QStringList> options;
-        std::optional<QList<int>> correctIndex;
-        std::optional<QString> imageUrl;
+        std::optional<QString> id{};
+        std::optional<QString> testId{};
+        std::optional<QString> question{};
+        std::optional<QStringList> options{};
+        std::optional<QList<int>> correctIndex{};
+        std::optional<QString> imageUrl{};
     };
 
     QuizQuestion() = default;

@@ -16,13 +16,13 @@ public:
     // Members to replace in a copy; the unset ones are kept.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> image;
-        std::optional<QString> description;
-        std::optional<QString> departmentId;
-        std::optional<qint64> subscriptionMonth;
-        std::optional<qint64> price;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> image{};
+        std::optional<QString> description{};
+        std::optional<QString> departmentId{};
+        std::optional<qint64> subscriptionMonth{};
+        std::optional<qint64> price{};
     };
 
     Semester() = default;

@@ -17,11 +17,11 @@ public:
     // are not.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> name;
-        std::optional<QString> image;
-        std::optional<QString> description;
-        std::optional<QString> semesterId;
+        std::optional<QString> id{};
+        std::optional<QString> name{};
+        std::optional<QString> image{};
+        std::optional<QString> description{};
+        std::optional<QString> semesterId{};
     };
 
     Subject() = default;

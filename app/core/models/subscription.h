@@ -23,11 +23,11 @@ public:
     // are not.
     struct Changes
     {
-        std::optional<QString> id;
-        std::optional<QString> userId;
-        std::optional<Timestamp> time;
-        std::optional<Timestamp> expiryTime;
-        std::optional<QString> semesterId;
+        std::optional<QString> id{};
+        std::optional<QString> userId{};
+        std::optional<Timestamp> time{};
+        std::optional<Timestamp> expiryTime{};
+        std::optional<QString> semesterId{};
     };
 
     Subscription();

@@ -3,6 +3,7 @@
 #include "models/local_date_time.h"
 
 #include <chrono>
+#include <limits>
 
 Timestamp Timestamp::now()
 {
@@ -19,6 +20,14 @@ Timestamp Timestamp::fromDateTime(const LocalDateTime &dateTime)
     using namespace std::chrono;
     const microseconds us(dateTime.microsecondsSinceEpoch());
     return Timestamp(floor<milliseconds>(us).count());
+}
+
+Timestamp Timestamp::addMilliseconds(qint64 ms) const
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(m_ms, ms, &sum))
+        return Timestamp(ms > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+    return Timestamp(sum);
 }
 
 QDateTime Timestamp::toDate() const

@@ -33,7 +33,9 @@ public:
     bool isNotExpire() const;
     bool isNotExpire(const Timestamp &reference) const { return m_ms > reference.m_ms; }
 
-    Timestamp addMilliseconds(qint64 ms) const { return Timestamp(m_ms + ms); }
+    // Saturates at the ends of the range instead of wrapping: the instants
+    // come from the service and may be anything.
+    Timestamp addMilliseconds(qint64 ms) const;
 
     // The member under key as a timestamp: absent when missing or null; any
     // JSON other than an integer fails the decode.

@@ -74,3 +74,8 @@ UserModel UserModel::copyWith(const QString &deviceId, const Changes &changes) c
     u.m_deviceId = deviceId;
     return u;
 }
+
+UserModel UserModel::copyWith(const QString &deviceId) const
+{
+    return copyWith(deviceId, Changes());
+}

@@ -19,20 +19,20 @@ public:
     // are not. createdAt is always kept and deviceId is given on its own.
     struct Changes
     {
-        std::optional<QString> uid;
-        std::optional<QString> name;
-        std::optional<QString> phone;
-        std::optional<QString> type;
-        std::optional<QString> userClass;
-        std::optional<QString> university;
-        std::optional<QString> college;
-        std::optional<QString> city;
-        std::optional<QString> email;
-        std::optional<QString> password;
-        std::optional<bool> isDeleted;
-        std::optional<bool> isAdmin;
-        std::optional<QString> updatedAt;
-        std::optional<QString> token;
+        std::optional<QString> uid{};
+        std::optional<QString> name{};
+        std::optional<QString> phone{};
+        std::optional<QString> type{};
+        std::optional<QString> userClass{};
+        std::optional<QString> university{};
+        std::optional<QString> college{};
+        std::optional<QString> city{};
+        std::optional<QString> email{};
+        std::optional<QString> password{};
+        std::optional<bool> isDeleted{};
+        std::optional<bool> isAdmin{};
+        std::optional<QString> updatedAt{};
+        std::optional<QString> token{};
     };
 
     UserModel() = default;
@@ -71,7 +71,8 @@ public:
     // The uid is read from "id", else from "uid".
     static UserModel fromJson(const Json &json);
     // Every saved copy carries a device id chosen by its caller.
-    UserModel copyWith(const QString &deviceId, const Changes &changes = {}) const;
+    UserModel copyWith(const QString &deviceId, const Changes &changes) const;
+    UserModel copyWith(const QString &deviceId) const;
 
 private:
     QString m_uid;

@@ -202,9 +202,13 @@ QCoro::Task<DownloadResult> DownloadService::downloadFile(DownloadRequest reques
 {
     Running running(this);
 
-    const QUrl url(request.url, QUrl::StrictMode);
+    const QUrl url(request.url, QUrl::TolerantMode);
+    if (!url.isValid() || url.isRelative()) {
+        Log::warning(u"Download refused: not a web address"_s);
+        co_return DownloadResult{{}, u"This link cannot be downloaded."_s};
+    }
     const QString name = fileNameFor(request.url);
-    if (!url.isValid() || url.isRelative() || name.isEmpty()) {
+    if (name.isEmpty()) {
         Log::warning(u"Download refused: the link names no file"_s);
         co_return DownloadResult{{}, u"This link has no file name to save it under."_s};
     }
@@ -259,6 +263,8 @@ QCoro::Task<DownloadResult> DownloadService::downloadFile(DownloadRequest reques
     if (!reply->isFinished())
         co_await reply.get();
     drain();
+    // The handlers refer to this frame; the reply outlives it until deleteLater runs.
+    disconnect(reply.get(), nullptr, this, nullptr);
 
     QString error;
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);

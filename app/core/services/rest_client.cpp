@@ -18,6 +18,21 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 const char *const kOversizedProperty = "quenloOversized";
+const char *const kRefusedRedirectProperty = "quenloRefusedRedirect";
+
+// A redirect may move to another port or from http to https, but never to
+// another host (the API key goes with every hop) nor to a less secure scheme.
+QString refusalOf(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = to.scheme().toLower();
+    if (scheme != u"http"_s && scheme != u"https"_s)
+        return u"a redirect to the scheme \"%1\" was refused"_s.arg(scheme);
+    if (from.scheme().toLower() == u"https"_s && scheme != u"https"_s)
+        return u"a redirect from https to http was refused"_s;
+    if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0)
+        return u"a redirect to another host was refused"_s;
+    return {};
+}
 
 bool isJsonContentType(const QString &headerValue)
 {
@@ -56,7 +71,12 @@ RestClient::RestClient(Options options)
     m_manager->setTransferTimeout(static_cast<int>(m_options.timeout.count()));
 }
 
-RestClient::~RestClient() = default;
+RestClient::~RestClient()
+{
+    // The operation usually ends inside the reply's own "finished" signal, so
+    // the manager goes once Qt's network code has returned, not under its feet.
+    m_manager.release()->deleteLater();
+}
 
 QUrl RestClient::address(const QString &path, const QString &query) const
 {
@@ -70,8 +90,8 @@ QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("iOS"));
     request.setRawHeader(QByteArrayLiteral("X-API-KEY"), m_options.apiKey.toUtf8());
-    // Never follows to a less secure scheme; certificates stay verified (no
-    // SSL errors are ever ignored).
+    // Qt refuses hops to a less secure scheme and finish() those to another
+    // host; certificates stay verified (no SSL errors are ever ignored).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     // Counts from the start of the request and restarts on every byte moved,
@@ -135,6 +155,15 @@ QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray me
         }
     });
 
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [r = reply.get(), url](const QUrl &target) {
+        // Qt sends the next hop from the event loop, so aborting here keeps it from going out.
+        const QString refusal = refusalOf(url, target);
+        if (refusal.isEmpty())
+            return;
+        r->setProperty(kRefusedRedirectProperty, refusal);
+        r->abort();
+    });
+
     if (!reply->isFinished())
         co_await reply.get();
 
@@ -142,7 +171,10 @@ QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray me
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
 
-    if (reply->property(kOversizedProperty).toBool()) {
+    if (const QString refusal = reply->property(kRefusedRedirectProperty).toString(); !refusal.isEmpty()) {
+        result.kind = RestReply::Kind::Transport;
+        result.errorDescription = refusal;
+    } else if (reply->property(kOversizedProperty).toBool()) {
         result.kind = RestReply::Kind::Transport;
         result.errorDescription = u"the response body is larger than %1 bytes"_s.arg(cap);
     } else if (!isStatusError(error) || result.status == 0) {

@@ -136,9 +136,7 @@ QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64
                                                       u"rest/"_s + endpoint, query::encodeQuery(params));
         reply = co_await pending;
     } catch (const std::exception &e) {
-        reply.kind = RestReply::Kind::Transport;
-        reply.errorDescription = describe(e);
-        Log::error(u"list of "_s + endpoint + u" failed: "_s + reply.errorDescription);
+        Log::error(u"list of "_s + endpoint + u" failed: "_s + describe(e));
         PageInfo empty;
         empty.currentPage = 1;
         co_return empty;

@@ -1,0 +1,1 @@
+#include "auth/settings_provider.h"

@@ -1,0 +1,251 @@
+// The configured HTTP client: what every request carries, what it logs, and
+// how it survives replies no honest service gives.
+
+#include "config/installation_settings.h"
+#include "fixtures/scripted_responder.h"
+#include "log.h"
+#include "services/dio_service.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+using Reply = ScriptedResponder::Reply;
+Q_DECLARE_METATYPE(ScriptedResponder::Reply)
+
+namespace {
+
+RestReply send(const QByteArray &method, const QString &path, const QString &query = {},
+               std::optional<Json> body = std::nullopt)
+{
+    const auto client = DioService::client();
+    return QCoro::waitFor(client->send(method, path, query, std::move(body)));
+}
+
+} // namespace
+
+class RestClientTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ScriptedResponder m_responder;
+    QList<QPair<LogLevel, QString>> m_log;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_responder.start());
+        Log::setSink([this](LogLevel level, const QString &line) { m_log.append({level, line}); });
+    }
+
+    void cleanupTestCase() { Log::setSink({}); }
+
+    void init()
+    {
+        InstallationSettings settings = InstallationSettings::current();
+        settings.apiBaseUrl = m_responder.baseUrl();
+        settings.apiKey = u"secret-key-42"_s;
+        InstallationSettings::setCurrent(settings);
+        DioService::setTimeout(std::chrono::seconds(60));
+        DioService::setMaxBodyBytes(64 * 1024 * 1024);
+        m_responder.clearRequests();
+        m_log.clear();
+    }
+
+    void everyRequestCarriesTheConfiguredHeaders()
+    {
+        m_responder.respondAlways(Reply::json(200, "{}"));
+        QVERIFY(send("POST", u"rest/items"_s, {}, Json{{"a", 1}}).ok());
+        QVERIFY(send("PATCH", u"rest/items"_s, u"per_page=20"_s).ok());
+        QVERIFY(send("GET", u"rest/items/1"_s).ok());
+        const auto requests = m_responder.requests();
+        QCOMPARE(requests.size(), 3);
+        for (const auto &request : requests) {
+            QCOMPARE(request.header("content-type"), "application/json");
+            QCOMPARE(request.header("user-agent"), "iOS");
+            QCOMPARE(request.header("x-api-key"), "secret-key-42");
+            QVERIFY(request.header("cookie").isEmpty());
+        }
+        QCOMPARE(requests.at(0).body, "{\"a\":1}");
+        QCOMPARE(requests.at(1).method, "PATCH");
+        QCOMPARE(requests.at(1).header("content-length"), "0");
+        QCOMPARE(requests.at(1).query, "per_page=20");
+    }
+
+    // Lines name the address and the outcome, never the key, the query or a body.
+    void logsWithoutSecretsParametersOrBodies()
+    {
+        m_responder.respondAlways(Reply::json(200, "{\"data\":\"private-answer\"}"));
+        send("POST", u"rest/items"_s, u"phone=%2B123"_s, Json{{"password", "hunter2"}});
+        QCOMPARE(m_log.size(), 2);
+        QCOMPARE(m_log.at(0).first, LogLevel::Info);
+        QCOMPARE(m_log.at(0).second, u"REST request: POST "_s + m_responder.baseUrl() + u"rest/items"_s);
+        QCOMPARE(m_log.at(1).first, LogLevel::Warning);
+
+        m_responder.respondAlways(Reply::text(500, "private failure"));
+        send("GET", u"rest/items"_s, u"phone=%2B123"_s);
+        QCOMPARE(m_log.size(), 6);
+        for (int i = 3; i < 6; ++i)
+            QCOMPARE(m_log.at(i).first, LogLevel::Error);
+
+        for (const auto &[level, line] : std::as_const(m_log)) {
+            for (const auto secret : {u"secret-key-42"_s, u"phone"_s, u"hunter2"_s, u"private"_s})
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+        }
+    }
+
+    void decodesBodiesByContentType_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected"); // the body as JSON text; "" when absent
+
+        QTest::newRow("JSON") << QByteArray("application/json; charset=utf-8") << QByteArray("{\"a\":[1,2]}")
+                              << QByteArray("{\"a\":[1,2]}");
+        QTest::newRow("JSON suffix") << QByteArray("application/problem+json") << QByteArray("{\"b\":true}")
+                                     << QByteArray("{\"b\":true}");
+        QTest::newRow("text") << QByteArray("text/plain") << QByteArray("{\"not\":\"decoded\"}")
+                              << QByteArray("\"{\\\"not\\\":\\\"decoded\\\"}\"");
+        QTest::newRow("no content type") << QByteArray() << QByteArray("plain") << QByteArray("\"plain\"");
+        QTest::newRow("invalid UTF-8 text") << QByteArray("text/csv") << QByteArray("a\xff" "b")
+                                            << QByteArray("\"a\xef\xbf\xbd" "b\"");
+        QTest::newRow("empty body") << QByteArray("application/json") << QByteArray() << QByteArray();
+    }
+
+    void decodesBodiesByContentType()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+
+        Reply reply = Reply::text(200, body, contentType);
+        if (contentType.isEmpty())
+            reply.headers.clear();
+        m_responder.respondAlways(reply);
+        const RestReply got = send("GET", u"rest/items"_s);
+        QVERIFY(got.ok());
+        QCOMPARE(got.body.has_value(), !expected.isEmpty());
+        if (got.body)
+            QCOMPARE(QByteArray::fromStdString(got.body->dump()), expected);
+    }
+
+    void failureBodiesAreDecodedToo()
+    {
+        m_responder.respondAlways(Reply::json(422, "{\"message\":\"bad\"}"));
+        RestReply got = send("GET", u"rest/items"_s);
+        QCOMPARE(got.kind, RestReply::Kind::BadResponse);
+        QCOMPARE(got.status, 422);
+        QVERIFY(got.body && (*got.body)["message"] == "bad");
+
+        m_responder.respondAlways(Reply::text(500, "Server Error", "text/html"));
+        got = send("GET", u"rest/items"_s);
+        QCOMPARE(got.kind, RestReply::Kind::BadResponse);
+        QVERIFY(got.body && *got.body == "Server Error");
+    }
+
+    // Replies that leave nothing usable are failures without a body.
+    void brokenRepliesAreTransportFailures_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("malformed JSON") << Reply::json(200, "{\"data\":[");
+        QTest::newRow("invalid UTF-8 in JSON") << Reply::json(200, "{\"a\":\"\xff\"}");
+        QTest::newRow("cut short") << Reply::cutShort("application/json", "{\"data\":", 5000);
+        QTest::newRow("announced too large") << Reply::cutShort("application/json", "{}", 10'000'000'000LL);
+        QTest::newRow("streamed too large") << Reply::stream("text/plain", 3 * 1024 * 1024, -1);
+        QTest::newRow("redirect loop") << Reply::redirect("/public/api/rest/items");
+        QTest::newRow("redirect to another scheme") << Reply::redirect("ftp://127.0.0.1/x");
+    }
+
+    void brokenRepliesAreTransportFailures()
+    {
+        QFETCH(Reply, reply);
+        DioService::setMaxBodyBytes(1024 * 1024);
+        m_responder.respondAlways(reply);
+        const RestReply got = send("GET", u"rest/items"_s);
+        QCOMPARE(got.kind, RestReply::Kind::Transport);
+        QVERIFY(!got.body);
+        QVERIFY(!got.errorDescription.isEmpty());
+        QCOMPARE(m_log.last().first, LogLevel::Error);
+    }
+
+    void followsUpToFiveRedirects()
+    {
+        int hops = 0;
+        m_responder.setHandler([&hops](const ScriptedResponder::Request &request) {
+            if (request.path.endsWith("/final"))
+                return Reply::json(200, "{\"ok\":1}");
+            ++hops;
+            return Reply::redirect(hops < 5 ? QByteArray("/public/api/hop" + QByteArray::number(hops)) : QByteArray("/public/api/final"));
+        });
+        const RestReply got = send("GET", u"rest/items"_s);
+        QVERIFY2(got.ok(), qPrintable(QString::number(got.status) + u' ' + got.errorDescription));
+        QCOMPARE(hops, 5);
+        QCOMPARE(m_responder.requests().last().header("x-api-key"), "secret-key-42");
+    }
+
+    // The key travels with every hop, so a hop may change the port but not the host.
+    void redirectsStayOnTheServiceHost()
+    {
+        ScriptedResponder samePort;
+        ScriptedResponder otherHost;
+        QVERIFY(samePort.start());
+        if (!otherHost.start(u"127.0.0.2"_s))
+            QSKIP("127.0.0.2 is not available");
+        samePort.respondAlways(Reply::json(200, "{}"));
+        otherHost.respondAlways(Reply::json(200, "{}"));
+
+        m_responder.respondAlways(Reply::redirect(samePort.baseUrl().toUtf8() + "rest/items"));
+        QVERIFY(send("GET", u"rest/items"_s).ok());
+        QCOMPARE(samePort.requests().size(), 1);
+        QCOMPARE(samePort.requests().first().header("x-api-key"), "secret-key-42");
+
+        m_responder.respondAlways(Reply::redirect(otherHost.baseUrl().toUtf8() + "rest/items"));
+        const RestReply refused = send("GET", u"rest/items"_s);
+        QCOMPARE(refused.kind, RestReply::Kind::Transport);
+        QVERIFY(otherHost.requests().isEmpty());
+    }
+
+    void aSilentPeerTimesOut()
+    {
+        DioService::setTimeout(std::chrono::milliseconds(400));
+        m_responder.respondAlways(Reply::hang());
+        QElapsedTimer timer;
+        timer.start();
+        const RestReply got = send("GET", u"rest/items"_s);
+        QCOMPARE(got.kind, RestReply::Kind::Transport);
+        QVERIFY(timer.elapsed() < 10'000);
+    }
+
+    void aMissingOrBrokenBaseAddressFailsQuietly_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no scheme") << u"svc.example/public/api/"_s;
+        QTest::newRow("unknown scheme") << u"gopher://127.0.0.1/public/api/"_s;
+    }
+
+    void aMissingOrBrokenBaseAddressFailsQuietly()
+    {
+        QFETCH(QString, base);
+        InstallationSettings settings = InstallationSettings::current();
+        settings.apiBaseUrl = base;
+        InstallationSettings::setCurrent(settings);
+        const RestReply got = send("GET", u"rest/items"_s);
+        QCOMPARE(got.kind, RestReply::Kind::Transport);
+        QVERIFY(!got.errorDescription.isEmpty());
+    }
+
+    void eachClientHasItsOwnConnections()
+    {
+        const auto first = DioService::client();
+        const auto second = DioService::client();
+        QVERIFY(first.get() != second.get());
+        QCOMPARE(first->address(u"/file/notes"_s).toString(), m_responder.baseUrl() + u"file/notes"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(RestClientTest)
+#include "tst_rest_client.moc"
