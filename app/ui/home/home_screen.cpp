@@ -28,16 +28,16 @@ namespace {
 const bool registered = ScreenFactory::registerRoute(
     Route::homeName(), [](const Route &) { return new HomeScreen; }, u"Home"_s);
 
-struct PageInfo
+struct HomePageInfo
 {
     QString label;
     QString icon;
     QString route; // empty: the home page itself
 };
 
-const PageInfo &pageInfo(int index)
+const HomePageInfo &pageInfo(int index)
 {
-    static const PageInfo pages[HomeScreen::kPageCount] = {
+    static const HomePageInfo pages[HomeScreen::kPageCount] = {
         {u"Home"_s, u":/quenlo/widgets/home.svg"_s, QString()},
         {u"My Courses"_s, u":/quenlo/widgets/presenter.svg"_s, HomeRoutes::mySemestersName()},
         {u"Notification"_s, u":/quenlo/widgets/bell.svg"_s, HomeRoutes::notificationsName()},
@@ -170,7 +170,7 @@ QWidget *HomeScreen::buildPage(int index)
 {
     if (index == 0)
         return new HomePage;
-    const PageInfo &info = pageInfo(index);
+    const HomePageInfo &info = pageInfo(index);
     if (ScreenFactory::isRegistered(info.route))
         return ScreenFactory::create(Route(info.route));
     return emptyPage(info.label);
