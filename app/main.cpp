@@ -8,7 +8,7 @@
 #include "log.h"
 #include "platform/payment_checkout.h"
 #include "platform/platform_registry.h"
-#include "platform/push_client.h"
+#include "services/notification_service.h"
 #include "services/shared_preferences_services.h"
 #include "theme/app_theme.h"
 
@@ -59,31 +59,10 @@ void loadInstallationSettings(const QString &dataDir)
     std::fprintf(stderr, "qn: installation settings not loaded: %s\n", qPrintable(error));
 }
 
-// The push service comes up first; any failure ends this block only.
-QCoro::Task<void> startPush()
-{
-    PushClient *push = PlatformRegistry::pushClient();
-    const InstallationSettings &settings = InstallationSettings::current();
-    if (!push || settings.pushUrl.isEmpty())
-        co_return;
-    try {
-        nlohmann::ordered_json options = {
-            {"url", settings.pushUrl.toStdString()},
-            {"apiKey", settings.apiKey.toStdString()},
-        };
-        co_await push->initialize(options);
-        [[maybe_unused]] auto autoInit = push->setAutoInitEnabled(true);
-        [[maybe_unused]] auto promo = push->subscribeToTopic(u"promo"_s);
-    } catch (const std::exception &error) {
-        Log::warning(u"Push service not started: "_s + QString::fromUtf8(error.what()));
-    } catch (...) {
-        Log::warning(u"Push service not started"_s);
-    }
-}
-
 QCoro::Task<void> startUp(QuenloHostContext context, QPointer<QWidget> window)
 {
-    co_await startPush();
+    // The push service comes up first; its failure only means no push messages.
+    co_await NotificationService::startPushService();
     try {
         SharedPreferencesServices::initPrefs();
         AppConst::setPackageInfo(QString::fromUtf8(context.productVersion ? context.productVersion : ""));

@@ -1,11 +1,11 @@
 // Download of a large file from a local qn-service: throughput and the
 // process's peak memory growth. Targets: at least 300 MB/s, under 64 MB growth.
 //
-// Usage: bench_download [size in MiB]   (default 1024)
+// Usage: bench_download [size in MiB] [documents folder]   (default 1024, a temporary folder)
 // QN_SERVICE_BIN names the qn-service binary (default: ../service/qn-service
 // beside this executable's folder). The media file and the documents folder
-// live under TMPDIR: on a busy disk the disk sets the pace, and
-// TMPDIR=/dev/shm measures the transfer path alone.
+// live under TMPDIR unless a documents folder is given: on a busy disk the
+// disk sets the pace, and TMPDIR=/dev/shm measures the transfer path alone.
 
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
@@ -72,6 +72,14 @@ int main(int argc, char **argv)
     QTemporaryDir prefs;
     SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
     FakePlatform platform; // its documents folder is a fresh temporary directory
+    QTemporaryDir chosenDocuments(argc > 2 ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s : QString());
+    if (argc > 2) {
+        if (!chosenDocuments.isValid()) {
+            std::fprintf(stderr, "cannot make a folder in %s\n", argv[2]);
+            return 1;
+        }
+        platform.documents.path = chosenDocuments.path();
+    }
     DownloadService downloads;
 
     const qint64 rssBefore = peakRssKiB();

@@ -5,7 +5,12 @@
 #include "windows/windows_host.h"
 #endif
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+
+#include <cstdio>
+#include <ctime>
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
@@ -46,4 +51,22 @@ void HostWindow::changeEvent(QEvent *event)
         WindowsHost::applyFrameTheme(this);
 #endif
     QWidget::changeEvent(event);
+}
+
+bool HostWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // QUENLO_STARTUP_TRACE=1 reports when the first frame reached the screen
+    // (milliseconds since the process started), for the start-up benchmark.
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) {
+        if (!m_firstFrameReported && isVisible() && qEnvironmentVariableIsSet("QUENLO_STARTUP_TRACE")) {
+            m_firstFrameReported = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "qn-first-frame-monotonic-ms %lld\n",
+                         static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+            std::fflush(stderr);
+        }
+    }
+    return handled;
 }

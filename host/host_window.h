@@ -18,4 +18,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    bool m_firstFrameReported = false;
 };

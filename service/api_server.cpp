@@ -7,10 +7,6 @@
 
 #include <httplib.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -94,13 +90,6 @@ ApiServer::ApiServer(ApiSettings settings, RecordStore &store, MediaFiles &media
 void ApiServer::install(httplib::Server &server)
 {
     server.set_tcp_nodelay(true);
-    // Accepted sockets inherit these from the listening one; without TCP_NODELAY
-    // there, a response's header and body writes wait on the peer's delayed ACK.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    });
     server.set_payload_max_length(maxUploadBody + 1024 * 1024); // room for the multipart framing
     server.set_keep_alive_max_count(1000);
 
@@ -155,7 +144,13 @@ void ApiServer::install(httplib::Server &server)
                               ? 0.0
                               : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         t_requestStart = {};
-        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), request.path.c_str(), response.status, ms);
+        // The decoded path may hold control characters; one request stays one line.
+        std::string path = request.path.substr(0, 512);
+        for (char &c : path) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        }
+        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), path.c_str(), response.status, ms);
     });
 
     const std::string rest = R"(/public/api/rest/([^/]+))";

@@ -5,6 +5,7 @@
 #include "api_server.h"
 #include "bench_fill.h"
 #include "database.h"
+#include "http_server.h"
 #include "media_files.h"
 #include "options.h"
 #include "password_hasher.h"
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
             fillBenchData(database, options.benchFill);
         }
 
-        httplib::Server server;
+        HttpServer server;
         server.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
         int port = options.port;
         if (port == 0)

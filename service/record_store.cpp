@@ -390,6 +390,19 @@ bool RecordStore::remove(const Table &table, const std::string &id)
 ListPage RecordStore::list(const Table &table, const ListQuery &query)
 {
     Connection connection = m_database.connect();
+    // One read snapshot for the count, the page and the joined rows.
+    connection.exec("BEGIN");
+    struct EndRead
+    {
+        Connection &c;
+        ~EndRead()
+        {
+            try {
+                c.exec("COMMIT");
+            } catch (...) {
+            }
+        }
+    } endRead{connection};
     const std::string base = sqlName(table.name) + " b";
 
     Filter filter;

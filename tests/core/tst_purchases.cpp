@@ -300,8 +300,8 @@ private Q_SLOTS:
     void aCheckoutThatCannotOpenWritesNothing()
     {
         m_platform->checkoutOpenError = u"no payment window"_s;
-        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
-        QVERIFY(checkout);
+        openCheckoutFor(semester(100, 3));
+        QCOMPARE(m_platform->checkouts().size(), 1);
         QCOMPARE(m_navigator->toasts(), QStringList{u"Error: no payment window"_s});
         QVERIFY(!m_home->loading());
         QVERIFY(stored(u"transactions"_s).empty());

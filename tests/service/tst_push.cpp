@@ -57,6 +57,35 @@ private Q_SLOTS:
         QTRY_COMPARE(publish({{"topic", "news"}, {"title", "t"}, {"body", "b"}}), 0);
     }
 
+    void shutdownEndsOpenStreams()
+    {
+        // A service of its own, stopped while a subscriber still listens.
+        QTemporaryDir dir;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(qEnvironmentVariable("QN_SERVICE_BIN"),
+                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--db"_s, dir.filePath(u"db.sqlite"_s), u"--media"_s,
+                       dir.filePath(u"media"_s), u"--api-key"_s, u"k"_s, u"--fast-hash"_s});
+        QVERIFY(process.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).contains('\n'), 20000);
+        const QString base = QString::fromUtf8(out.left(out.indexOf('\n')));
+
+        QNetworkRequest request{QUrl(base + u"push/subscribe?topics=promo"_s)};
+        request.setRawHeader("X-API-KEY", "k");
+        QNetworkReply *reply = m_manager.get(request);
+        QByteArray stream;
+        connect(reply, &QNetworkReply::readyRead, this, [&] { stream += reply->readAll(); });
+        QTRY_VERIFY(stream.contains(": subscribed"));
+
+        process.terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 5000);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QTRY_VERIFY(reply->isFinished());
+        reply->deleteLater();
+    }
+
     void publishNeedsATopic()
     {
         QCOMPARE(api(m_service, u"push/publish"_s, "POST", {{"title", "x"}}).status, 400);

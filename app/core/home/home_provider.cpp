@@ -5,7 +5,7 @@
 #include "auth/config_warning_popup.h"
 #include "config/routes.h"
 #include "home/purchase_records.h"
-#include "config/installation_settings.h"
+#include "services/api_rest.h"
 #include "services/razorpay_service.h"
 #include "services/shared_preferences_services.h"
 
@@ -102,9 +102,7 @@ QCoro::Task<void> HomeProvider::configure()
 {
     std::optional<ConfigModel> config;
     try {
-        ConfigModel::Changes key;
-        key.id = InstallationSettings::current().configId;
-        config = (co_await ConfigModel().copyWith(key).get()).details;
+        config = co_await ApiRest::config();
     } catch (const std::exception &error) {
         Log::error(u"Reading the configuration failed: "_s + describe(error));
     }

@@ -244,17 +244,18 @@ QCoro::Task<DownloadResult> DownloadService::downloadFile(DownloadRequest reques
 
     qint64 written = 0;
     QString writeError;
-    auto drain = [&file, &written, &writeError, r = reply.get()] {
+    QByteArray buffer(kReadBufferBytes, Qt::Uninitialized);
+    auto drain = [&file, &written, &writeError, &buffer, r = reply.get()] {
         while (writeError.isEmpty() && r->bytesAvailable() > 0) {
-            const QByteArray chunk = r->read(kReadBufferBytes);
-            if (chunk.isEmpty())
+            const qint64 n = r->read(buffer.data(), buffer.size());
+            if (n <= 0)
                 return;
-            if (file.write(chunk) != chunk.size()) {
+            if (file.write(buffer.constData(), n) != n) {
                 writeError = file.errorString();
                 r->abort(); // last: the awaiting code may run from inside abort()
                 return;
             }
-            written += chunk.size();
+            written += n;
         }
     };
     connect(reply.get(), &QNetworkReply::readyRead, this, drain);

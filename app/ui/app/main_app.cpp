@@ -3,6 +3,7 @@
 #include "app/ui_navigator.h"
 #include "app_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/settings_provider.h"
 #include "config/app_const.h"
 #include "config/routes.h"
 #include "home/detached_task.h"
@@ -11,6 +12,8 @@
 #include "mock_test/mock_provider.h"
 #include "navigation/router_view.h"
 #include "navigation/screen_factory.h"
+#include "services/notification_service.h"
+#include "services/pn_handler.h"
 #include "services/shared_preferences_services.h"
 
 #include <QEvent>
@@ -33,6 +36,8 @@ MainApp::MainApp(QWidget *parent)
     RouterView::setRoot(m_router);
     AppConst::setNavKey(m_navigator.get());
     makeStateHolders();
+    // Push messages that arrive from now on, and the one that opened the application.
+    PNHandler::registerPushListeners();
 
     // Only the stored flag decides; the sign-in check replaces the screen later when needed.
     const Route first = SharedPreferencesServices::isLoggedIn() ? Route::home() : Route::signIn();
@@ -54,6 +59,8 @@ void MainApp::makeStateHolders()
     // The holders live as long as the root; creating AuthController starts its init().
     if (!AppProviders::authController())
         AuthController::create(this);
+    if (!AppProviders::settingsProvider())
+        AppProviders::setSettingsProvider(new SettingsProvider(this));
     if (!AppProviders::homeProvider())
         AppProviders::setHomeProvider(new HomeProvider(this));
     if (!AppProviders::mockProvider())
@@ -90,4 +97,5 @@ void MainApp::startAfterFirstFrame()
         DetachedTask::start(auth->init(), u"Sign-in check"_s);
     if (HomeProvider *home = AppProviders::homeProvider())
         DetachedTask::start(home->configure(), u"Configuration"_s);
+    DetachedTask::start(NotificationService::init(), u"Notification service"_s);
 }

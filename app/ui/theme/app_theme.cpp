@@ -66,7 +66,6 @@ QString AppTheme::styleSheet()
     // members above so that code and sheet never disagree.
     const auto c = [](const QColor &color) { return color.name(QColor::HexRgb); };
     QString s = uR"CSS(
-QWidget { font-size: 14px; }
 QWidget[role="page"], QStackedWidget#router { background: %PAGE%; }
 QDialog, QMessageBox { background: %DIALOG%; }
 QToolTip { background: white; color: #1F1F1F; border: 1px solid #D0D7DE; border-radius: 4px; padding: 4px 6px; }

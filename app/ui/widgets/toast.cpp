@@ -68,12 +68,15 @@ Toast *Toast::current(const QWidget *context)
 void Toast::place()
 {
     QWidget *window = parentWidget();
+    // One line when it fits, wrapped within a readable width otherwise.
+    const int horizontalPadding = 40;
     const int maxWidth = qMax(160, qMin(520, window->width() - 48));
-    setMaximumWidth(maxWidth);
-    adjustSize();
-    const QSize size = sizeHint().boundedTo(QSize(maxWidth, window->height()));
-    resize(size.width(), heightForWidth(size.width()) > 0 ? heightForWidth(size.width()) : size.height());
-    move((window->width() - width()) / 2, (window->height() - height()) / 2);
+    const int textWidth = fontMetrics().horizontalAdvance(text()) + horizontalPadding + 2;
+    const int width = qMin(maxWidth, textWidth);
+    setFixedWidth(width);
+    const int height = qMax(heightForWidth(width), sizeHint().height());
+    resize(width, height);
+    move((window->width() - width) / 2, (window->height() - height) / 2);
 }
 
 bool Toast::eventFilter(QObject *watched, QEvent *event)
