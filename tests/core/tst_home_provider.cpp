@@ -7,24 +7,25 @@
 #include "config/app_const.h"
 #include "config/installation_settings.h"
 #include "config/routes.h"
-#include "home/home_provider.h"
-#include "services/shared_preferences_services.h"
-
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
+#include "home/home_provider.h"
+#include "services/download_service.h"
+#include "services/shared_preferences_services.h"
 
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QCoroTask>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 // JSON values compare by their compact text, which also shows in a failure.
-#define QCOMPARE_JSON(actual, expected) \
+#define QCOMPARE_JSON(actual, expected)                                                                      \
     QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
 
 namespace {
@@ -41,22 +42,22 @@ const QString kConfigId = u"c0f1c0f1-0000-4000-8000-000000000001"_s;
 
 Json subscriptionJson(const QString &id, const QString &user, const QString &semester, qint64 expiry)
 {
-    return Json{{"id", id.toStdString()},
-                {"userId", user.toStdString()},
-                {"time", kNow - 10 * kDayMs},
-                {"semester_id", semester.toStdString()},
-                {"expiryTime", expiry}};
+    return Json { { "id", id.toStdString() },
+        { "userId", user.toStdString() },
+        { "time", kNow - 10 * kDayMs },
+        { "semester_id", semester.toStdString() },
+        { "expiryTime", expiry } };
 }
 
 Json userJson(const QString &id, bool admin, const QString &deviceId = {})
 {
-    return Json{{"id", id.toStdString()},
-                {"name", admin ? "Staff" : "Student"},
-                {"phone", admin ? "+919800000002" : "+919800000001"},
-                {"type", "student"},
-                {"is_admin", admin},
-                {"is_deleted", false},
-                {"device_id", deviceId.isEmpty() ? Json(nullptr) : Json(deviceId.toStdString())}};
+    return Json { { "id", id.toStdString() },
+        { "name", admin ? "Staff" : "Student" },
+        { "phone", admin ? "+919800000002" : "+919800000001" },
+        { "type", "student" },
+        { "is_admin", admin },
+        { "is_deleted", false },
+        { "device_id", deviceId.isEmpty() ? Json(nullptr) : Json(deviceId.toStdString()) } };
 }
 
 Chapter chapterOf(const QString &semester)
@@ -70,7 +71,7 @@ Chapter chapterOf(const QString &semester)
 
 Note noteOf(const QString &semester)
 {
-    return Note::fromJson(Json{{"id", "note-1"}, {"semester_id", semester.toStdString()}});
+    return Note::fromJson(Json { { "id", "note-1" }, { "semester_id", semester.toStdString() } });
 }
 
 Semester semesterWithId(const QString &id)
@@ -82,9 +83,9 @@ Semester semesterWithId(const QString &id)
 
 MockTest testWithId(const QString &id)
 {
-    return MockTest::fromJson(Json{{"id", id.toStdString()},
-                                   {"start_time", "2025-06-01T10:00:00.000"},
-                                   {"end_time", "2025-06-01T11:00:00.000"}});
+    return MockTest::fromJson(Json { { "id", id.toStdString() },
+        { "start_time", "2025-06-01T10:00:00.000" },
+        { "end_time", "2025-06-01T11:00:00.000" } });
 }
 
 } // namespace
@@ -102,9 +103,10 @@ private:
 
     void seed(const char *endpoint, const Json &record)
     {
-        QVERIFY2(m_service->put(QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()),
-                                record),
-                 endpoint);
+        QVERIFY2(
+            m_service->put(
+                QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()), record),
+            endpoint);
     }
 
     // Signs the user in as the running application would: the stored id, then
@@ -120,6 +122,14 @@ private:
     {
         const Json reply = m_service->getJson(u"rest/"_s + endpoint + u"/"_s + id);
         return reply.is_object() && reply.contains("data") && reply.at("data").is_object();
+    }
+
+    // Lets the finished operations' network managers go first: a connection
+    // they keep open would hold the service's shutdown for its keep-alive time.
+    void stopService()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.reset();
     }
 
 private Q_SLOTS:
@@ -160,7 +170,7 @@ private Q_SLOTS:
         m_home.reset();
         m_auth.reset();
         m_navigator.reset();
-        m_service.reset();
+        stopService();
         SharedPreferencesServices::clear();
         m_dir.reset();
     }
@@ -210,12 +220,12 @@ private Q_SLOTS:
     void testAttemptsNeverExpire()
     {
         seed("my_mock_tests",
-             Json{{"id", "attempt-1"},
-                  {"test_id", kTest.toStdString()},
-                  {"user_id", kStudent.toStdString()},
-                  {"status", "PAID"},
-                  {"start_time", "2001-01-01T00:00:00.000"},
-                  {"end_time", "2001-01-01T01:00:00.000"}});
+            Json { { "id", "attempt-1" },
+                { "test_id", kTest.toStdString() },
+                { "user_id", kStudent.toStdString() },
+                { "status", "PAID" },
+                { "start_time", "2001-01-01T00:00:00.000" },
+                { "end_time", "2001-01-01T01:00:00.000" } });
         QCoro::waitFor(m_home->loadMyMockTests());
         QCOMPARE(m_home->myMockTests().size(), 1);
         QVERIFY(m_home->hasSubscriptionMock(testWithId(kTest)));
@@ -224,12 +234,18 @@ private Q_SLOTS:
 
     void initLoadsEveryListAndNotifiesEightTimes()
     {
-        seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
-        seed("banners", Json{{"id", "banner-1"}, {"image", "https://media.example/banner.png"}});
-        seed("my_mock_tests", Json{{"id", "attempt-1"}, {"test_id", kTest.toStdString()},
-                                   {"user_id", kStudent.toStdString()}, {"status", "PAID"}});
-        seed("my_mock_tests", Json{{"id", "attempt-2"}, {"test_id", kTest.toStdString()},
-                                   {"user_id", kAdmin.toStdString()}, {"status", "PAID"}});
+        seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
+        seed("banners", Json { { "id", "banner-1" }, { "image", "https://media.example/banner.png" } });
+        seed("my_mock_tests",
+            Json { { "id", "attempt-1" },
+                { "test_id", kTest.toStdString() },
+                { "user_id", kStudent.toStdString() },
+                { "status", "PAID" } });
+        seed("my_mock_tests",
+            Json { { "id", "attempt-2" },
+                { "test_id", kTest.toStdString() },
+                { "user_id", kAdmin.toStdString() },
+                { "status", "PAID" } });
         seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
         seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
 
@@ -246,6 +262,15 @@ private Q_SLOTS:
         QCOMPARE(m_home->subscriptions().first().id(), u"sub-1"_s);
     }
 
+    void onlyTheFirstHundredCoursesAreHeld()
+    {
+        for (int i = 0; i < 101; ++i)
+            seed("courses",
+                Json { { "id", QStringLiteral("course-%1").arg(i, 3, 10, QLatin1Char('0')).toStdString() } });
+        QCoro::waitFor(m_home->loadCourse());
+        QCOMPARE(m_home->courses().size(), qsizetype(100));
+    }
+
     void withoutUidNothingPaidIsOpen()
     {
         seed("subscriptions", subscriptionJson(u"sub-1"_s, QString(), kSemester, kNow + kDayMs));
@@ -257,11 +282,11 @@ private Q_SLOTS:
 
     void aServiceThatIsDownLeavesLoadingFalse()
     {
-        seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
+        seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
         QCoro::waitFor(m_home->init());
         QCOMPARE(m_home->courses().size(), 1);
 
-        m_service.reset(); // the service goes away
+        stopService();
         QCoro::waitFor(m_home->init());
         QVERIFY(!m_home->loading());
         QVERIFY(m_home->courses().isEmpty());
@@ -276,17 +301,18 @@ private Q_SLOTS:
     void configureKeepsTheRecordAndRunsTheGate()
     {
         QVERIFY(m_home->categories().isEmpty());
-        seed("config", Json{{"id", kConfigId.toStdString()},
-                            {"androidVersion", "1"},
-                            {"isMentanance", true},
-                            {"isForceUpdate", false},
-                            {"categories", "[\"Engineering\",\"Diploma\"]"},
-                            {"departments", "[\"CSE\"]"}});
+        seed("config",
+            Json { { "id", kConfigId.toStdString() },
+                { "androidVersion", "1" },
+                { "isMentanance", true },
+                { "isForceUpdate", false },
+                { "categories", "[\"Engineering\",\"Diploma\"]" },
+                { "departments", "[\"CSE\"]" } });
         QSignalSpy changed(m_home.get(), &HomeProvider::changed);
         QCoro::waitFor(m_home->configure());
         QVERIFY(m_home->remoteConfig().has_value());
-        QCOMPARE(m_home->categories(), (QStringList{u"Engineering"_s, u"Diploma"_s}));
-        QCOMPARE(m_home->department(), QStringList{u"CSE"_s});
+        QCOMPARE(m_home->categories(), (QStringList { u"Engineering"_s, u"Diploma"_s }));
+        QCOMPARE(m_home->department(), QStringList { u"CSE"_s });
         QCOMPARE(changed.size(), 2);
         QTRY_COMPARE(m_navigator->configDialogs().size(), 1);
         QCOMPARE(m_navigator->configDialogs().first().dialog.title, u"Maintenance Mode"_s);
@@ -302,8 +328,8 @@ private Q_SLOTS:
     void deleteAsksFirst()
     {
         QFETCH(bool, answer);
-        seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
-        seed("courses", Json{{"id", "course-2"}, {"name", "Diploma"}});
+        seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
+        seed("courses", Json { { "id", "course-2" }, { "name", "Diploma" } });
         QCoro::waitFor(m_home->loadCourse());
         QCOMPARE(m_home->courses().size(), 2);
 
@@ -313,8 +339,10 @@ private Q_SLOTS:
 
         QCOMPARE(m_navigator->confirmations().size(), 1);
         QCOMPARE(m_navigator->confirmations().first(),
-                 (ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete this item?"_s,
-                                u"Delete"_s, u"Cancel"_s}));
+            (ConfirmDialog { u"Confirm Delete ?"_s,
+                u"Are you sure you want to delete this item?"_s,
+                u"Delete"_s,
+                u"Cancel"_s }));
         QCOMPARE(recordExists(u"courses"_s, u"course-1"_s), !answer);
         QVERIFY(recordExists(u"courses"_s, u"course-2"_s));
         QVERIFY(!m_home->loading());
@@ -345,8 +373,10 @@ private Q_SLOTS:
         QCoro::waitFor(m_home->deleteSubscriptions(semesterWithId(kSemester)));
         QCOMPARE(m_navigator->confirmations().size(), 1);
         QCOMPARE(m_navigator->confirmations().first(),
-                 (ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s,
-                                u"Delete"_s, u"Cancel"_s}));
+            (ConfirmDialog { u"Confirm Delete ?"_s,
+                u"Are you sure you want to delete all subscriptions?"_s,
+                u"Delete"_s,
+                u"Cancel"_s }));
         if (answer) {
             QTRY_VERIFY(!recordExists(u"subscriptions"_s, u"sub-1"_s));
             QTRY_VERIFY(!recordExists(u"subscriptions"_s, u"sub-2"_s));
@@ -371,9 +401,46 @@ private Q_SLOTS:
     void resetUserDeviceReportsAFailedSave()
     {
         const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
-        m_service.reset();
+        stopService();
         QVERIFY(!QCoro::waitFor(m_home->resetUserDevice(user)));
         QVERIFY(m_navigator->lastToast().startsWith(u"User Device reset failed !"_s));
+    }
+
+    void deleteFileRemovesTheDownloadAndNotifies()
+    {
+        const QString kept = m_dir->filePath(u"kept.pdf"_s);
+        const QString removed = m_dir->filePath(u"removed.pdf"_s);
+        for (const QString &path : { kept, removed }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4");
+        }
+        const QList<DownloadModel> index { DownloadModel(kept,
+                                               {},
+                                               u"CSE"_s,
+                                               u"Maths"_s,
+                                               u"Sem 1"_s,
+                                               u"Limits"_s,
+                                               u"Notes 1"_s,
+                                               u"https://media.example/kept.pdf"_s),
+            DownloadModel(removed,
+                {},
+                u"CSE"_s,
+                u"Maths"_s,
+                u"Sem 1"_s,
+                u"Limits"_s,
+                u"Notes 2"_s,
+                u"https://media.example/removed.pdf"_s) };
+        QCOMPARE(QCoro::waitFor(m_home->downloadService()->saveDownloads(index)), QString());
+        QCOMPARE(m_home->downloads().size(), qsizetype(2));
+
+        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
+        QCoro::waitFor(m_home->deleteFile(m_home->downloads().at(1)));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!QFile::exists(removed));
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(m_home->downloads().size(), qsizetype(1));
+        QCOMPARE(m_home->downloads().first().path(), kept);
     }
 
     void grantScreensAnswerTheirResult_data()
@@ -398,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(answer, granted);
         QCOMPARE(m_navigator->openedRoutes().size(), 1);
         QCOMPARE(m_navigator->openedRoutes().first(),
-                 exam ? Route::activateExam(user.toJson()) : Route::activateSubscription(user.toJson()));
+            exam ? Route::activateExam(user.toJson()) : Route::activateSubscription(user.toJson()));
     }
 };
 

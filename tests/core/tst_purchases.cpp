@@ -7,25 +7,24 @@
 #include "config/app_const.h"
 #include "config/installation_settings.h"
 #include "config/routes.h"
+#include "fixtures/fake_platform.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
 #include "home/home_provider.h"
 #include "services/razorpay_service.h"
 #include "services/shared_preferences_services.h"
 
-#include "fixtures/fake_platform.h"
-#include "fixtures/qn_service.h"
-#include "fixtures/recording_navigator.h"
-
+#include <QCoreApplication>
+#include <QCoroTask>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QCoroTask>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 // JSON values compare by their compact text, which also shows in a failure.
-#define QCOMPARE_JSON(actual, expected) \
+#define QCOMPARE_JSON(actual, expected)                                                                      \
     QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
 
 namespace {
@@ -49,12 +48,12 @@ Semester semester(qint64 price, qint64 months)
 
 MockTest paidTest(double price)
 {
-    return MockTest::fromJson(Json{{"id", kTestId.toStdString()},
-                                   {"name", "Physics mock"},
-                                   {"start_time", "2025-07-01T10:00:00.000"},
-                                   {"end_time", "2025-07-01T11:30:00.000"},
-                                   {"is_free", 0},
-                                   {"price", price}});
+    return MockTest::fromJson(Json { { "id", kTestId.toStdString() },
+        { "name", "Physics mock" },
+        { "start_time", "2025-07-01T10:00:00.000" },
+        { "end_time", "2025-07-01T11:30:00.000" },
+        { "is_free", 0 },
+        { "price", price } });
 }
 
 } // namespace
@@ -73,9 +72,10 @@ private:
 
     void seed(const char *endpoint, const Json &record)
     {
-        QVERIFY2(m_service->put(QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()),
-                                record),
-                 endpoint);
+        QVERIFY2(
+            m_service->put(
+                QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()), record),
+            endpoint);
     }
 
     // The records of an endpoint as the service holds them.
@@ -89,6 +89,14 @@ private:
     {
         QCoro::waitFor(m_home->onSubscribe(bought));
         return m_platform->lastCheckout();
+    }
+
+    // Lets the finished operations' network managers go first: a connection
+    // they keep open would hold the service's shutdown for its keep-alive time.
+    void stopService()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.reset();
     }
 
 private Q_SLOTS:
@@ -126,7 +134,7 @@ private Q_SLOTS:
         m_auth.reset();
         m_platform.reset();
         m_navigator.reset();
-        m_service.reset();
+        stopService();
         SharedPreferencesServices::clear();
         m_dir.reset();
     }
@@ -160,18 +168,19 @@ private Q_SLOTS:
         expected["amount"] = 10000;
         expected["name"] = "Quenlo";
         expected["description"] = "Payment for Course";
-        expected["prefill"] = Json{{"contact", "Guest"}, {"email", nullptr}, {"phone", nullptr}};
-        expected["theme"] = Json{{"color", "#000000"}};
+        expected["prefill"] = Json { { "contact", "Guest" }, { "email", nullptr }, { "phone", nullptr } };
+        expected["theme"] = Json { { "color", "#000000" } };
         QCOMPARE_JSON(checkout->openedWith().first(), expected);
         QVERIFY(!m_home->loading());
     }
 
     void checkoutOptionsForASignedInUserBuyingATest()
     {
-        seed("users", Json{{"id", kStudent.toStdString()},
-                           {"name", "Asha Rao"},
-                           {"phone", "+919812345678"},
-                           {"is_admin", false}});
+        seed("users",
+            Json { { "id", kStudent.toStdString() },
+                { "name", "Asha Rao" },
+                { "phone", "+919812345678" },
+                { "is_admin", false } });
         QVERIFY(QCoro::waitFor(m_auth->getUser()).has_value());
 
         QCoro::waitFor(m_home->onSubscribeTest(paidTest(99.99)));
@@ -181,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE_JSON(options.at("amount"), 9999);
         QCOMPARE_JSON(options.at("description"), "Payment for Course");
         QCOMPARE_JSON(options.at("prefill"),
-                      (Json{{"contact", "Asha Rao"}, {"email", nullptr}, {"phone", "+919812345678"}}));
+            (Json { { "contact", "Asha Rao" }, { "email", nullptr }, { "phone", "+919812345678" } }));
     }
 
     void subscriptionSuccessWritesTheTransactionAndTheSubscription()
@@ -193,7 +202,9 @@ private Q_SLOTS:
         checkout->succeed(u"pay_Q1"_s, u"order_Q1"_s);
         QTRY_VERIFY(m_navigator->lastReplaced().has_value());
         QCOMPARE(*m_navigator->lastReplaced(), Route::home());
-        QCOMPARE(m_navigator->toasts(), QStringList{u"Payment Success !"_s});
+        QCOMPARE(m_navigator->toasts(), QStringList { u"Payment Success !"_s });
+        // Nothing holds the purchase's checkout once its handler has run.
+        QTRY_VERIFY(m_platform->checkouts().first().isNull());
 
         const Json transactions = stored(u"transactions"_s);
         QCOMPARE(transactions.size(), size_t(1));
@@ -243,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(checkout);
         checkout->succeed(u"pay_T1"_s, std::nullopt);
         QTRY_VERIFY(m_navigator->lastReplaced().has_value());
-        QCOMPARE(m_navigator->toasts(), QStringList{u"Payment Success !"_s});
+        QCOMPARE(m_navigator->toasts(), QStringList { u"Payment Success !"_s });
 
         const Json transactions = stored(u"transactions"_s);
         QCOMPARE(transactions.size(), size_t(1));
@@ -302,7 +313,7 @@ private Q_SLOTS:
         m_platform->checkoutOpenError = u"no payment window"_s;
         openCheckoutFor(semester(100, 3));
         QCOMPARE(m_platform->checkouts().size(), 1);
-        QCOMPARE(m_navigator->toasts(), QStringList{u"Error: no payment window"_s});
+        QCOMPARE(m_navigator->toasts(), QStringList { u"Error: no payment window"_s });
         QVERIFY(!m_home->loading());
         QVERIFY(stored(u"transactions"_s).empty());
     }
@@ -320,7 +331,7 @@ private Q_SLOTS:
     void aRefusedWriteIsNotReportedAsSuccess()
     {
         // An order id the service already holds: the transaction is refused.
-        seed("transactions", Json{{"id", "order_dup"}, {"amount", 1.0}, {"status", "SUCCESS"}});
+        seed("transactions", Json { { "id", "order_dup" }, { "amount", 1.0 }, { "status", "SUCCESS" } });
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->succeed(u"pay_D1"_s, u"order_dup"_s);
         QTRY_VERIFY(!m_navigator->toasts().isEmpty());

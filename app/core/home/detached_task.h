@@ -4,9 +4,8 @@
 // failure it raises is still caught and logged instead of vanishing with the
 // dropped task.
 
-#include <QString>
-
 #include <QCoroTask>
+#include <QString>
 
 class DetachedTask
 {

@@ -6,6 +6,7 @@
 #include "config/routes.h"
 #include "home/purchase_records.h"
 #include "services/api_rest.h"
+#include "services/download_service.h"
 #include "services/razorpay_service.h"
 #include "services/shared_preferences_services.h"
 
@@ -38,9 +39,9 @@ Json filterOn(const char *key, const QString &value)
 
 HomeProvider::HomeProvider(QObject *parent)
     : QObject(parent)
+    , m_downloadService(new DownloadService(this))
     , m_clock([] { return Timestamp::now(); })
-{
-}
+{ }
 
 HomeProvider::~HomeProvider() = default;
 
@@ -75,7 +76,7 @@ QCoro::Task<bool> HomeProvider::confirmDelete(QString message)
         co_return false;
     }
     co_return co_await navigator->confirm(
-        ConfirmDialog{u"Confirm Delete ?"_s, std::move(message), u"Delete"_s, u"Cancel"_s});
+        ConfirmDialog { u"Confirm Delete ?"_s, std::move(message), u"Delete"_s, u"Cancel"_s });
 }
 
 void HomeProvider::setLoading(bool loading)
@@ -86,8 +87,7 @@ void HomeProvider::setLoading(bool loading)
 
 // --- loads
 
-template<typename Record>
-QCoro::Task<QList<Record>> HomeProvider::firstPage(Json filter)
+template<typename Record> QCoro::Task<QList<Record>> HomeProvider::firstPage(Json filter)
 {
     try {
         const PaginateRespModel<Record> page = co_await Record().list(1, kFirstPageSize, std::move(filter));
@@ -169,6 +169,21 @@ QStringList HomeProvider::department() const
     return m_remoteConfig ? m_remoteConfig->departments() : QStringList();
 }
 
+// --- offline downloads
+
+QList<DownloadModel> HomeProvider::downloads() const
+{
+    return m_downloadService->getDownloads();
+}
+
+QCoro::Task<void> HomeProvider::deleteFile(DownloadModel download)
+{
+    const QString error = co_await m_downloadService->deleteFile(download.path());
+    if (!error.isEmpty())
+        Log::error(u"Removing the download "_s + download.path() + u" failed: "_s + error);
+    notify();
+}
+
 // --- access rules
 
 bool HomeProvider::holdsSemester(const QString &semesterId) const
@@ -225,7 +240,7 @@ QCoro::Task<void> HomeProvider::onSubscribe(Semester semester)
     auto *service = new RazorpayService(
         [this, semester, userId, reference](const PaymentSuccessResponse &result) {
             DetachedTask::start(onSubscriptionSuccess(result, semester, userId, reference),
-                                u"Recording a subscription purchase"_s);
+                u"Recording a subscription purchase"_s);
         },
         [this](const PaymentFailureResponse &response) { onPaymentFailure(response); },
         this);
@@ -253,16 +268,15 @@ QCoro::Task<void> HomeProvider::onSubscribeTest(MockTest test)
     setLoading(false);
 }
 
-QCoro::Task<void> HomeProvider::onSubscriptionSuccess(PaymentSuccessResponse result,
-                                                      Semester semester,
-                                                      QString userId,
-                                                      QString reference)
+QCoro::Task<void> HomeProvider::onSubscriptionSuccess(
+    PaymentSuccessResponse result, Semester semester, QString userId, QString reference)
 {
     // Transaction first, then the grant. The grant is written even when the
     // transaction was refused: the payment itself has gone through.
-    const bool paid = co_await written(PurchaseRecords::semesterTransaction(result, semester, userId, reference));
-    const bool granted = co_await written(
-        PurchaseRecords::subscription(result, semester, userId, reference, m_clock()));
+    const bool paid
+        = co_await written(PurchaseRecords::semesterTransaction(result, semester, userId, reference));
+    const bool granted
+        = co_await written(PurchaseRecords::subscription(result, semester, userId, reference, m_clock()));
     co_await finishPurchase(paid && granted, PurchaseRecords::paymentId(result, reference));
 }
 
@@ -274,16 +288,17 @@ QCoro::Task<void> HomeProvider::onTestSuccess(PaymentSuccessResponse result, Moc
     co_await finishPurchase(paid && owned, PurchaseRecords::paymentId(result, reference));
 }
 
-template<typename Record>
-QCoro::Task<bool> HomeProvider::written(Record record)
+template<typename Record> QCoro::Task<bool> HomeProvider::written(Record record)
 {
     try {
         const RespModel<Record> reply = co_await record.create();
         if (reply.details)
             co_return true;
-        Log::error(u"The service refused the purchase's "_s + record.endpoint() + u" record: "_s + reply.message);
+        Log::error(
+            u"The service refused the purchase's "_s + record.endpoint() + u" record: "_s + reply.message);
     } catch (const std::exception &error) {
-        Log::error(u"Writing the purchase's "_s + record.endpoint() + u" record failed: "_s + describe(error));
+        Log::error(
+            u"Writing the purchase's "_s + record.endpoint() + u" record failed: "_s + describe(error));
     }
     co_return false;
 }
@@ -293,7 +308,8 @@ QCoro::Task<void> HomeProvider::finishPurchase(bool recorded, QString paymentRef
     if (!recorded) {
         // The money is taken but the purchase is not (fully) on record: say so,
         // with the reference support needs, instead of claiming success.
-        toast(u"Payment received but not recorded ! Please contact support with reference "_s + paymentReference);
+        toast(u"Payment received but not recorded ! Please contact support with reference "_s
+            + paymentReference);
         co_return;
     }
     toast(u"Payment Success !"_s);
@@ -315,7 +331,8 @@ QCoro::Task<bool> HomeProvider::activateSub(UserModel user)
     Navigator *navigator = AppConst::navKey();
     if (!navigator)
         co_return false;
-    const std::optional<bool> granted = co_await navigator->openForAnswer(Route::activateSubscription(user.toJson()));
+    const std::optional<bool> granted
+        = co_await navigator->openForAnswer(Route::activateSubscription(user.toJson()));
     co_return granted.value_or(false);
 }
 
@@ -347,17 +364,20 @@ QCoro::Task<void> HomeProvider::deleteSubscriptions(Semester semester)
         Log::warning(u"No navigator to confirm a deletion; nothing deleted"_s);
         co_return;
     }
-    const bool confirmed = co_await navigator->confirm(ConfirmDialog{
-        u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s, u"Delete"_s, u"Cancel"_s});
+    const bool confirmed = co_await navigator->confirm(ConfirmDialog { u"Confirm Delete ?"_s,
+        u"Are you sure you want to delete all subscriptions?"_s,
+        u"Delete"_s,
+        u"Cancel"_s });
     if (!confirmed)
         co_return;
-    DetachedTask::start(deleteAllOf(semester.id()), u"Deleting the subscriptions of semester "_s + semester.id());
+    DetachedTask::start(
+        deleteAllOf(semester.id()), u"Deleting the subscriptions of semester "_s + semester.id());
 }
 
 QCoro::Task<void> HomeProvider::deleteAllOf(QString semesterId)
 {
-    const PaginateRespModel<Subscription> page = co_await Subscription().list(
-        1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
+    const PaginateRespModel<Subscription> page
+        = co_await Subscription().list(1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
     for (const Subscription &subscription : page.data) {
         DetachedTask::start(
             [](Subscription record) -> QCoro::Task<void> {

@@ -14,6 +14,7 @@
 #include "models/chapter.h"
 #include "models/config_model.h"
 #include "models/course.h"
+#include "models/download_model.h"
 #include "models/mock_test.h"
 #include "models/my_mock_test.h"
 #include "models/note.h"
@@ -23,17 +24,18 @@
 #include "models/user_model.h"
 #include "platform/payment_checkout.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <QCoroTask>
-
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
+
+class DownloadService;
 
 class HomeProvider : public QObject
 {
@@ -53,6 +55,8 @@ public:
     const QList<AppBanner> &banners() const { return m_banners; }
     const QList<MyMockTest> &myMockTests() const { return m_myMockTests; }
     const std::optional<ConfigModel> &remoteConfig() const { return m_remoteConfig; }
+    // The application's one download manager.
+    DownloadService *downloadService() const { return m_downloadService; }
 
     // Fetches the configuration record and hands it to the configuration gate.
     QCoro::Task<void> configure();
@@ -67,6 +71,8 @@ public:
     // The configuration record's lists; empty while there is none.
     QStringList categories() const;
     QStringList department() const;
+    // The offline download index, read afresh on every call.
+    QList<DownloadModel> downloads() const;
 
     // Access rules; each answers true for an administrator.
     bool hasSub() const;
@@ -76,8 +82,10 @@ public:
     bool hasSubscriptionMock(const MockTest &test) const;
 
     // Asks "Confirm Delete ?"; on yes deletes the record remotely and reloads everything.
-    template<typename Record>
-    QCoro::Task<void> delete_(Record record);
+    template<typename Record> QCoro::Task<void> delete_(Record record);
+
+    // Removes an offline download and its index entry, then notifies.
+    QCoro::Task<void> deleteFile(DownloadModel download);
 
     // Purchases: open the checkout; the gateway's answer arrives later.
     QCoro::Task<void> onSubscribe(Semester semester);
@@ -112,33 +120,29 @@ private:
     bool holdsSemester(const QString &semesterId) const;
 
     // The first page of up to 100 records; empty on any failure.
-    template<typename Record>
-    static QCoro::Task<QList<Record>> firstPage(Json filter);
+    template<typename Record> static QCoro::Task<QList<Record>> firstPage(Json filter);
 
-    QCoro::Task<void> onSubscriptionSuccess(PaymentSuccessResponse result,
-                                            Semester semester,
-                                            QString userId,
-                                            QString reference);
+    QCoro::Task<void> onSubscriptionSuccess(
+        PaymentSuccessResponse result, Semester semester, QString userId, QString reference);
     // Creates one record of a purchase; false when it is not on the service.
-    template<typename Record>
-    static QCoro::Task<bool> written(Record record);
+    template<typename Record> static QCoro::Task<bool> written(Record record);
     void onPaymentFailure(const PaymentFailureResponse &response);
     // The end of a purchase once its records are written: success, pause, home.
     QCoro::Task<void> finishPurchase(bool recorded, QString paymentReference);
     QCoro::Task<void> deleteAllOf(QString semesterId);
 
     bool m_loading = false;
+    DownloadService *m_downloadService;
     QList<Course> m_courses;
     QList<Subscription> m_subscriptions;
     QList<AppBanner> m_banners;
     QList<MyMockTest> m_myMockTests;
     std::optional<ConfigModel> m_remoteConfig;
     Clock m_clock;
-    std::chrono::milliseconds m_successPause{3000};
+    std::chrono::milliseconds m_successPause { 3000 };
 };
 
-template<typename Record>
-QCoro::Task<void> HomeProvider::delete_(Record record)
+template<typename Record> QCoro::Task<void> HomeProvider::delete_(Record record)
 {
     using namespace Qt::StringLiterals;
     if (!co_await confirmDelete(u"Are you sure you want to delete this item?"_s))
@@ -148,7 +152,8 @@ QCoro::Task<void> HomeProvider::delete_(Record record)
         // A failed deletion is not reported: the reload shows whether the record is gone.
         const RespModel<bool> reply = co_await record.delete_();
         if (!reply.details.value_or(false))
-            Log::warning(u"Deleting "_s + record.endpoint() + u" "_s + record.id() + u" failed: "_s + reply.message);
+            Log::warning(
+                u"Deleting "_s + record.endpoint() + u" "_s + record.id() + u" failed: "_s + reply.message);
     } catch (const std::exception &error) {
         Log::error(u"Deleting "_s + record.endpoint() + u" failed: "_s + QString::fromUtf8(error.what()));
     }
