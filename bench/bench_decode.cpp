@@ -45,10 +45,10 @@ Json page(Json data)
     return envelope;
 }
 
-std::string subjectsPage()
+std::string subjectsPage(int count)
 {
     Json data = Json::array();
-    for (int s = 0; s < recordsPerPage; ++s) {
+    for (int s = 0; s < count; ++s) {
         const std::string subjectId = uuid();
         const std::string semesterId = uuid();
         Json chapters = Json::array();
@@ -131,13 +131,13 @@ Figures figures(std::vector<double> ms)
 }
 
 template<typename T>
-void run(const char *name, const std::string &text, int iterations)
+void run(const char *name, const std::string &text, int iterations, int records = recordsPerPage)
 {
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::duration<double, std::milli>;
     // Warm-up, and a check that the page decodes whole.
     for (int i = 0; i < 10; ++i) {
-        if (decodePage<T>(text).size() != recordsPerPage) {
+        if (decodePage<T>(text).size() != records) {
             std::fprintf(stderr, "%s: page did not decode whole\n", name);
             std::exit(1);
         }
@@ -158,12 +158,12 @@ void run(const char *name, const std::string &text, int iterations)
         sink += static_cast<qsizetype>(body.size());
 
         start = Clock::now();
-        QList<T> records;
-        records.reserve(recordsPerPage);
+        QList<T> decodedRecords;
+        decodedRecords.reserve(records);
         for (const Json &element : parsed.at("data"))
-            records.append(T::fromJson(element));
+            decodedRecords.append(T::fromJson(element));
         decodeOnly.push_back(Ms(Clock::now() - start).count());
-        sink += records.size();
+        sink += decodedRecords.size();
     }
     const auto report = [&](const char *part, const Figures &f) {
         std::printf("  %-8s mean %6.3f ms  median %6.3f ms  p95 %6.3f ms  min %6.3f ms\n", part, f.mean, f.median, f.p95, f.min);
@@ -184,7 +184,9 @@ int main(int argc, char **argv)
 
     std::printf("page of %d records; subjects join %d chapters and %d notes, users join %d subscriptions\n", recordsPerPage,
                 chaptersPerSubject, notesPerSubject, subscriptionsPerUser);
-    run<Subject>("subjects", subjectsPage(), iterations);
+    run<Subject>("subjects", subjectsPage(recordsPerPage), iterations);
+    // The subjects list itself asks for 20 a page.
+    run<Subject>("subjects (20)", subjectsPage(20), iterations, 20);
     run<UserModel>("users", usersPage(), iterations);
     run<NotificationModel>("notifications", notificationsPage(), iterations);
     return 0;

@@ -122,8 +122,8 @@ int main(int argc, char **argv)
         const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
         ApiSettings settings;
         settings.apiKey = options.apiKey;
-        settings.publicRoot =
-            options.publicUrl.empty() ? "http://" + host + ":" + std::to_string(port) + "/" : options.publicUrl;
+        const std::string listenRoot = "http://" + host + ":" + std::to_string(port) + "/";
+        settings.publicRoot = options.publicUrl.empty() ? listenRoot : options.publicUrl;
         settings.pushKeepAlive = options.pushKeepAlive;
         ApiServer api(settings, store, media, push);
         api.install(server);
@@ -132,9 +132,12 @@ int main(int argc, char **argv)
         if (options.demo && !seedDemo(store, options, api.uploadsBase(), lines))
             return 1;
 
-        std::cout << api.apiBase() << "\n";
+        // The first line is where this process can be reached; answers use the public root.
+        std::cout << listenRoot << "public/api/\n";
         for (const std::string &line : lines)
             std::cout << line << "\n";
+        if (!options.publicUrl.empty())
+            std::cout << "Public API address: " << api.apiBase() << "\n";
         std::cout.flush();
 
         std::thread stopper([&] {

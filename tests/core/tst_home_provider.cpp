@@ -2,22 +2,20 @@
 // record, the access rules at their boundaries, the confirmed deletion and
 // the user-administration actions.
 
-#include "app_providers.h"
 #include "auth/auth_controller.h"
-#include "config/app_const.h"
 #include "config/installation_settings.h"
 #include "config/routes.h"
+#include "fixtures/core_test_environment.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "home/home_provider.h"
 #include "services/download_service.h"
 #include "services/shared_preferences_services.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -95,85 +93,45 @@ class TestHomeProvider : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QnServiceProcess> m_service;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RecordingNavigator> m_navigator;
-    std::unique_ptr<AuthController> m_auth;
-    std::unique_ptr<HomeProvider> m_home;
-
-    void seed(const char *endpoint, const Json &record)
-    {
-        QVERIFY2(
-            m_service->put(
-                QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()), record),
-            endpoint);
-    }
+    std::unique_ptr<CoreTestEnvironment> m_env;
 
     // Signs the user in as the running application would: the stored id, then
     // the user's record read back, which sets the administrator flag.
     void signInAs(const QString &uid)
     {
         SharedPreferencesServices::setUid(uid);
-        const std::optional<UserModel> user = QCoro::waitFor(m_auth->getUser());
+        const std::optional<UserModel> user = QCoro::waitFor(m_env->auth().getUser());
         QVERIFY(user.has_value());
     }
 
     bool recordExists(const QString &endpoint, const QString &id)
     {
-        const Json reply = m_service->getJson(u"rest/"_s + endpoint + u"/"_s + id);
+        const Json reply = m_env->service().getJson(u"rest/"_s + endpoint + u"/"_s + id);
         return reply.is_object() && reply.contains("data") && reply.at("data").is_object();
-    }
-
-    // Lets the finished operations' network managers go first: a connection
-    // they keep open would hold the service's shutdown for its keep-alive time.
-    void stopService()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_service.reset();
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_service = std::make_unique<QnServiceProcess>();
-        QVERIFY(m_service->start());
+        m_env = std::make_unique<CoreTestEnvironment>();
+        const QString media = m_env->dir().filePath(u"media"_s);
+        QDir().mkpath(media);
+        QString error;
+        QVERIFY2(m_env->start(kNow,
+                     [&media](InstallationSettings &settings) {
+                         settings.configId = kConfigId;
+                         settings.ftpHost = u"file://"_s + media;
+                     },
+                     &error),
+            qPrintable(error));
 
-        InstallationSettings settings;
-        settings.apiBaseUrl = m_service->baseUrl();
-        settings.apiKey = m_service->apiKey();
-        settings.configId = kConfigId;
-        settings.ftpHost = u"file://"_s + m_dir->filePath(u"media"_s);
-        QDir().mkpath(m_dir->filePath(u"media"_s));
-        InstallationSettings::setCurrent(settings);
-        SharedPreferencesServices::initPrefs(m_dir->filePath(u"prefs.ini"_s));
-
-        m_navigator = std::make_unique<RecordingNavigator>();
-        AppConst::setNavKey(m_navigator.get());
-        m_auth = std::make_unique<AuthController>();
-        AppProviders::setAuthController(m_auth.get());
-        m_home = std::make_unique<HomeProvider>();
-        m_home->setClock([] { return Timestamp::fromMillisecondsSinceEpoch(kNow); });
-        AppProviders::setHomeProvider(m_home.get());
-
-        seed("users", userJson(kStudent, false, u"device-1"_s));
-        seed("users", userJson(kAdmin, true));
+        m_env->seed("users", userJson(kStudent, false, u"device-1"_s));
+        m_env->seed("users", userJson(kAdmin, true));
         signInAs(kStudent);
         QVERIFY(!AuthController::isAdminUser());
     }
 
-    void cleanup()
-    {
-        AppProviders::clear();
-        AppConst::setNavKey(nullptr);
-        m_home.reset();
-        m_auth.reset();
-        m_navigator.reset();
-        stopService();
-        SharedPreferencesServices::clear();
-        m_dir.reset();
-    }
+    void cleanup() { m_env.reset(); }
 
     void accessRulesAtTheExpiryBoundary_data()
     {
@@ -199,123 +157,123 @@ private Q_SLOTS:
 
         const QString holder = admin ? kAdmin : kStudent;
         if (!heldSemester.isEmpty())
-            seed("subscriptions", subscriptionJson(u"sub-1"_s, holder, heldSemester, kNow + expiresAfterNow));
+            m_env->seed("subscriptions", subscriptionJson(u"sub-1"_s, holder, heldSemester, kNow + expiresAfterNow));
         if (admin)
             signInAs(kAdmin);
         QCOMPARE(AuthController::isAdminUser(), admin);
 
-        QCoro::waitFor(m_home->loadSubscriptions());
+        QCoro::waitFor(m_env->home().loadSubscriptions());
         // An administrator's subscriptions are never read.
-        QCOMPARE(m_home->subscriptions().size(), !admin && !heldSemester.isEmpty() ? 1 : 0);
+        QCOMPARE(m_env->home().subscriptions().size(), !admin && !heldSemester.isEmpty() ? 1 : 0);
 
-        QCOMPARE(m_home->hasSubscription(chapterOf(kSemester)), granted);
-        QCOMPARE(m_home->hasSubscriptionNote(noteOf(kSemester)), granted);
-        QCOMPARE(m_home->hasSubscriptionSemester(semesterWithId(kSemester)), granted);
+        QCOMPARE(m_env->home().hasSubscription(chapterOf(kSemester)), granted);
+        QCOMPARE(m_env->home().hasSubscriptionNote(noteOf(kSemester)), granted);
+        QCOMPARE(m_env->home().hasSubscriptionSemester(semesterWithId(kSemester)), granted);
         // The weaker test looks at neither the semester nor the expiry.
-        QCOMPARE(m_home->hasSub(), !admin && !heldSemester.isEmpty());
+        QCOMPARE(m_env->home().hasSub(), !admin && !heldSemester.isEmpty());
         // Attempts: only an administrator owns a test without one.
-        QCOMPARE(m_home->hasSubscriptionMock(testWithId(kTest)), admin);
+        QCOMPARE(m_env->home().hasSubscriptionMock(testWithId(kTest)), admin);
     }
 
     void testAttemptsNeverExpire()
     {
-        seed("my_mock_tests",
+        m_env->seed("my_mock_tests",
             Json { { "id", "attempt-1" },
                 { "test_id", kTest.toStdString() },
                 { "user_id", kStudent.toStdString() },
                 { "status", "PAID" },
                 { "start_time", "2001-01-01T00:00:00.000" },
                 { "end_time", "2001-01-01T01:00:00.000" } });
-        QCoro::waitFor(m_home->loadMyMockTests());
-        QCOMPARE(m_home->myMockTests().size(), 1);
-        QVERIFY(m_home->hasSubscriptionMock(testWithId(kTest)));
-        QVERIFY(!m_home->hasSubscriptionMock(testWithId(u"another-test"_s)));
+        QCoro::waitFor(m_env->home().loadMyMockTests());
+        QCOMPARE(m_env->home().myMockTests().size(), 1);
+        QVERIFY(m_env->home().hasSubscriptionMock(testWithId(kTest)));
+        QVERIFY(!m_env->home().hasSubscriptionMock(testWithId(u"another-test"_s)));
     }
 
     void initLoadsEveryListAndNotifiesEightTimes()
     {
-        seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
-        seed("banners", Json { { "id", "banner-1" }, { "image", "https://media.example/banner.png" } });
-        seed("my_mock_tests",
+        m_env->seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
+        m_env->seed("banners", Json { { "id", "banner-1" }, { "image", "https://media.example/banner.png" } });
+        m_env->seed("my_mock_tests",
             Json { { "id", "attempt-1" },
                 { "test_id", kTest.toStdString() },
                 { "user_id", kStudent.toStdString() },
                 { "status", "PAID" } });
-        seed("my_mock_tests",
+        m_env->seed("my_mock_tests",
             Json { { "id", "attempt-2" },
                 { "test_id", kTest.toStdString() },
                 { "user_id", kAdmin.toStdString() },
                 { "status", "PAID" } });
-        seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
-        seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
 
-        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
-        QCoro::waitFor(m_home->init());
+        QSignalSpy changed(&m_env->home(), &HomeProvider::changed);
+        QCoro::waitFor(m_env->home().init());
         QCOMPARE(changed.size(), 8);
-        QVERIFY(!m_home->loading());
-        QCOMPARE(m_home->courses().size(), 1);
-        QCOMPARE(m_home->courses().first().name(), u"B.Tech"_s);
-        QCOMPARE(m_home->banners().size(), 1);
-        QCOMPARE(m_home->myMockTests().size(), 1);
-        QCOMPARE(m_home->myMockTests().first().id(), u"attempt-1"_s);
-        QCOMPARE(m_home->subscriptions().size(), 1);
-        QCOMPARE(m_home->subscriptions().first().id(), u"sub-1"_s);
+        QVERIFY(!m_env->home().loading());
+        QCOMPARE(m_env->home().courses().size(), 1);
+        QCOMPARE(m_env->home().courses().first().name(), u"B.Tech"_s);
+        QCOMPARE(m_env->home().banners().size(), 1);
+        QCOMPARE(m_env->home().myMockTests().size(), 1);
+        QCOMPARE(m_env->home().myMockTests().first().id(), u"attempt-1"_s);
+        QCOMPARE(m_env->home().subscriptions().size(), 1);
+        QCOMPARE(m_env->home().subscriptions().first().id(), u"sub-1"_s);
     }
 
     void onlyTheFirstHundredCoursesAreHeld()
     {
         for (int i = 0; i < 101; ++i)
-            seed("courses",
+            m_env->seed("courses",
                 Json { { "id", QStringLiteral("course-%1").arg(i, 3, 10, QLatin1Char('0')).toStdString() } });
-        QCoro::waitFor(m_home->loadCourse());
-        QCOMPARE(m_home->courses().size(), qsizetype(100));
+        QCoro::waitFor(m_env->home().loadCourse());
+        QCOMPARE(m_env->home().courses().size(), qsizetype(100));
     }
 
     void withoutUidNothingPaidIsOpen()
     {
-        seed("subscriptions", subscriptionJson(u"sub-1"_s, QString(), kSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"sub-1"_s, QString(), kSemester, kNow + kDayMs));
         SharedPreferencesServices::setUid(QString());
-        QCoro::waitFor(m_home->init());
-        QVERIFY(m_home->subscriptions().isEmpty());
-        QVERIFY(!m_home->hasSubscriptionSemester(semesterWithId(kSemester)));
+        QCoro::waitFor(m_env->home().init());
+        QVERIFY(m_env->home().subscriptions().isEmpty());
+        QVERIFY(!m_env->home().hasSubscriptionSemester(semesterWithId(kSemester)));
     }
 
     void aServiceThatIsDownLeavesLoadingFalse()
     {
-        seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
-        QCoro::waitFor(m_home->init());
-        QCOMPARE(m_home->courses().size(), 1);
+        m_env->seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
+        QCoro::waitFor(m_env->home().init());
+        QCOMPARE(m_env->home().courses().size(), 1);
 
-        stopService();
-        QCoro::waitFor(m_home->init());
-        QVERIFY(!m_home->loading());
-        QVERIFY(m_home->courses().isEmpty());
-        QVERIFY(m_home->subscriptions().isEmpty());
+        m_env->stopService();
+        QCoro::waitFor(m_env->home().init());
+        QVERIFY(!m_env->home().loading());
+        QVERIFY(m_env->home().courses().isEmpty());
+        QVERIFY(m_env->home().subscriptions().isEmpty());
 
-        QCoro::waitFor(m_home->configure());
-        QVERIFY(!m_home->remoteConfig().has_value());
-        QVERIFY(m_home->categories().isEmpty());
-        QVERIFY(m_navigator->configDialogs().isEmpty());
+        QCoro::waitFor(m_env->home().configure());
+        QVERIFY(!m_env->home().remoteConfig().has_value());
+        QVERIFY(m_env->home().categories().isEmpty());
+        QVERIFY(m_env->navigator().configDialogs().isEmpty());
     }
 
     void configureKeepsTheRecordAndRunsTheGate()
     {
-        QVERIFY(m_home->categories().isEmpty());
-        seed("config",
+        QVERIFY(m_env->home().categories().isEmpty());
+        m_env->seed("config",
             Json { { "id", kConfigId.toStdString() },
                 { "androidVersion", "1" },
                 { "isMentanance", true },
                 { "isForceUpdate", false },
                 { "categories", "[\"Engineering\",\"Diploma\"]" },
                 { "departments", "[\"CSE\"]" } });
-        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
-        QCoro::waitFor(m_home->configure());
-        QVERIFY(m_home->remoteConfig().has_value());
-        QCOMPARE(m_home->categories(), (QStringList { u"Engineering"_s, u"Diploma"_s }));
-        QCOMPARE(m_home->department(), QStringList { u"CSE"_s });
+        QSignalSpy changed(&m_env->home(), &HomeProvider::changed);
+        QCoro::waitFor(m_env->home().configure());
+        QVERIFY(m_env->home().remoteConfig().has_value());
+        QCOMPARE(m_env->home().categories(), (QStringList { u"Engineering"_s, u"Diploma"_s }));
+        QCOMPARE(m_env->home().department(), QStringList { u"CSE"_s });
         QCOMPARE(changed.size(), 2);
-        QTRY_COMPARE(m_navigator->configDialogs().size(), 1);
-        QCOMPARE(m_navigator->configDialogs().first().dialog.title, u"Maintenance Mode"_s);
+        QTRY_COMPARE(m_env->navigator().configDialogs().size(), 1);
+        QCOMPARE(m_env->navigator().configDialogs().first().dialog.title, u"Maintenance Mode"_s);
     }
 
     void deleteAsksFirst_data()
@@ -328,30 +286,30 @@ private Q_SLOTS:
     void deleteAsksFirst()
     {
         QFETCH(bool, answer);
-        seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
-        seed("courses", Json { { "id", "course-2" }, { "name", "Diploma" } });
-        QCoro::waitFor(m_home->loadCourse());
-        QCOMPARE(m_home->courses().size(), 2);
+        m_env->seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
+        m_env->seed("courses", Json { { "id", "course-2" }, { "name", "Diploma" } });
+        QCoro::waitFor(m_env->home().loadCourse());
+        QCOMPARE(m_env->home().courses().size(), 2);
 
-        m_navigator->answerNextConfirm(answer);
-        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
-        QCoro::waitFor(m_home->delete_(m_home->courses().first()));
+        m_env->navigator().answerNextConfirm(answer);
+        QSignalSpy changed(&m_env->home(), &HomeProvider::changed);
+        QCoro::waitFor(m_env->home().delete_(m_env->home().courses().first()));
 
-        QCOMPARE(m_navigator->confirmations().size(), 1);
-        QCOMPARE(m_navigator->confirmations().first(),
+        QCOMPARE(m_env->navigator().confirmations().size(), 1);
+        QCOMPARE(m_env->navigator().confirmations().first(),
             (ConfirmDialog { u"Confirm Delete ?"_s,
                 u"Are you sure you want to delete this item?"_s,
                 u"Delete"_s,
                 u"Cancel"_s }));
         QCOMPARE(recordExists(u"courses"_s, u"course-1"_s), !answer);
         QVERIFY(recordExists(u"courses"_s, u"course-2"_s));
-        QVERIFY(!m_home->loading());
+        QVERIFY(!m_env->home().loading());
         if (!answer) {
             QCOMPARE(changed.size(), 0);
-            QCOMPARE(m_home->courses().size(), 2);
+            QCOMPARE(m_env->home().courses().size(), 2);
         } else {
-            QCOMPARE(m_home->courses().size(), 1);
-            QCOMPARE(m_home->courses().first().id(), u"course-2"_s);
+            QCOMPARE(m_env->home().courses().size(), 1);
+            QCOMPARE(m_env->home().courses().first().id(), u"course-2"_s);
         }
     }
 
@@ -365,14 +323,14 @@ private Q_SLOTS:
     void deleteSubscriptionsOfASemester()
     {
         QFETCH(bool, answer);
-        seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
-        seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
-        seed("subscriptions", subscriptionJson(u"sub-3"_s, kStudent, kOtherSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"sub-3"_s, kStudent, kOtherSemester, kNow + kDayMs));
 
-        m_navigator->answerNextConfirm(answer);
-        QCoro::waitFor(m_home->deleteSubscriptions(semesterWithId(kSemester)));
-        QCOMPARE(m_navigator->confirmations().size(), 1);
-        QCOMPARE(m_navigator->confirmations().first(),
+        m_env->navigator().answerNextConfirm(answer);
+        QCoro::waitFor(m_env->home().deleteSubscriptions(semesterWithId(kSemester)));
+        QCOMPARE(m_env->navigator().confirmations().size(), 1);
+        QCOMPARE(m_env->navigator().confirmations().first(),
             (ConfirmDialog { u"Confirm Delete ?"_s,
                 u"Are you sure you want to delete all subscriptions?"_s,
                 u"Delete"_s,
@@ -385,15 +343,15 @@ private Q_SLOTS:
             QVERIFY(recordExists(u"subscriptions"_s, u"sub-2"_s));
         }
         QVERIFY(recordExists(u"subscriptions"_s, u"sub-3"_s));
-        QVERIFY(m_navigator->toasts().isEmpty());
+        QVERIFY(m_env->navigator().toasts().isEmpty());
     }
 
     void resetUserDeviceUnbindsTheUser()
     {
         const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
-        QVERIFY(QCoro::waitFor(m_home->resetUserDevice(user)));
-        QCOMPARE(m_navigator->lastToast(), u"User Device reset successfully !"_s);
-        const Json stored = m_service->getJson(u"rest/users/"_s + kStudent).at("data");
+        QVERIFY(QCoro::waitFor(m_env->home().resetUserDevice(user)));
+        QCOMPARE(m_env->navigator().lastToast(), u"User Device reset successfully !"_s);
+        const Json stored = m_env->service().getJson(u"rest/users/"_s + kStudent).at("data");
         QVERIFY(stored.at("device_id").is_null() || stored.at("device_id") == "");
         QCOMPARE_JSON(stored.at("name"), "Student");
     }
@@ -401,15 +359,15 @@ private Q_SLOTS:
     void resetUserDeviceReportsAFailedSave()
     {
         const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
-        stopService();
-        QVERIFY(!QCoro::waitFor(m_home->resetUserDevice(user)));
-        QVERIFY(m_navigator->lastToast().startsWith(u"User Device reset failed !"_s));
+        m_env->stopService();
+        QVERIFY(!QCoro::waitFor(m_env->home().resetUserDevice(user)));
+        QVERIFY(m_env->navigator().lastToast().startsWith(u"User Device reset failed !"_s));
     }
 
     void deleteFileRemovesTheDownloadAndNotifies()
     {
-        const QString kept = m_dir->filePath(u"kept.pdf"_s);
-        const QString removed = m_dir->filePath(u"removed.pdf"_s);
+        const QString kept = m_env->dir().filePath(u"kept.pdf"_s);
+        const QString removed = m_env->dir().filePath(u"removed.pdf"_s);
         for (const QString &path : { kept, removed }) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -431,16 +389,16 @@ private Q_SLOTS:
                 u"Limits"_s,
                 u"Notes 2"_s,
                 u"https://media.example/removed.pdf"_s) };
-        QCOMPARE(QCoro::waitFor(m_home->downloadService()->saveDownloads(index)), QString());
-        QCOMPARE(m_home->downloads().size(), qsizetype(2));
+        QCOMPARE(QCoro::waitFor(m_env->home().downloadService()->saveDownloads(index)), QString());
+        QCOMPARE(m_env->home().downloads().size(), qsizetype(2));
 
-        QSignalSpy changed(m_home.get(), &HomeProvider::changed);
-        QCoro::waitFor(m_home->deleteFile(m_home->downloads().at(1)));
+        QSignalSpy changed(&m_env->home(), &HomeProvider::changed);
+        QCoro::waitFor(m_env->home().deleteFile(m_env->home().downloads().at(1)));
         QCOMPARE(changed.size(), 1);
         QVERIFY(!QFile::exists(removed));
         QVERIFY(QFile::exists(kept));
-        QCOMPARE(m_home->downloads().size(), qsizetype(1));
-        QCOMPARE(m_home->downloads().first().path(), kept);
+        QCOMPARE(m_env->home().downloads().size(), qsizetype(1));
+        QCOMPARE(m_env->home().downloads().first().path(), kept);
     }
 
     void grantScreensAnswerTheirResult_data()
@@ -460,11 +418,11 @@ private Q_SLOTS:
         QFETCH(QVariant, closedWith);
         QFETCH(bool, granted);
         const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
-        m_navigator->answerNextOpen(closedWith);
-        const bool answer = QCoro::waitFor(exam ? m_home->activateTest(user) : m_home->activateSub(user));
+        m_env->navigator().answerNextOpen(closedWith);
+        const bool answer = QCoro::waitFor(exam ? m_env->home().activateTest(user) : m_env->home().activateSub(user));
         QCOMPARE(answer, granted);
-        QCOMPARE(m_navigator->openedRoutes().size(), 1);
-        QCOMPARE(m_navigator->openedRoutes().first(),
+        QCOMPARE(m_env->navigator().openedRoutes().size(), 1);
+        QCOMPARE(m_env->navigator().openedRoutes().first(),
             exam ? Route::activateExam(user.toJson()) : Route::activateSubscription(user.toJson()));
     }
 };

@@ -2,11 +2,10 @@
 // options the checkout opens with, the records a successful payment writes
 // (read back from the service), and the failure paths that write nothing.
 
-#include "app_providers.h"
 #include "auth/auth_controller.h"
-#include "config/app_const.h"
 #include "config/installation_settings.h"
 #include "config/routes.h"
+#include "fixtures/core_test_environment.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
@@ -14,9 +13,7 @@
 #include "services/razorpay_service.h"
 #include "services/shared_preferences_services.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -63,80 +60,39 @@ class TestPurchases : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QnServiceProcess> m_service;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RecordingNavigator> m_navigator;
+    // Made before and dropped after the environment, which may use its fakes.
     std::unique_ptr<FakePlatform> m_platform;
-    std::unique_ptr<AuthController> m_auth;
-    std::unique_ptr<HomeProvider> m_home;
-
-    void seed(const char *endpoint, const Json &record)
-    {
-        QVERIFY2(
-            m_service->put(
-                QString::fromUtf8(endpoint), jsonread::toQString(record.at("id").get<std::string>()), record),
-            endpoint);
-    }
+    std::unique_ptr<CoreTestEnvironment> m_env;
 
     // The records of an endpoint as the service holds them.
     Json stored(const QString &endpoint)
     {
-        const Json reply = m_service->getJson(u"rest/"_s + endpoint + u"?per_page=100"_s);
+        const Json reply = m_env->service().getJson(u"rest/"_s + endpoint + u"?per_page=100"_s);
         return reply.is_object() && reply.contains("data") ? reply.at("data") : Json::array();
     }
 
     FakePaymentCheckout *openCheckoutFor(const Semester &bought)
     {
-        QCoro::waitFor(m_home->onSubscribe(bought));
+        QCoro::waitFor(m_env->home().onSubscribe(bought));
         return m_platform->lastCheckout();
-    }
-
-    // Lets the finished operations' network managers go first: a connection
-    // they keep open would hold the service's shutdown for its keep-alive time.
-    void stopService()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_service.reset();
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_service = std::make_unique<QnServiceProcess>();
-        QVERIFY(m_service->start());
-
-        InstallationSettings settings;
-        settings.apiBaseUrl = m_service->baseUrl();
-        settings.apiKey = m_service->apiKey();
-        settings.razorpayKeyId = kKeyId;
-        InstallationSettings::setCurrent(settings);
-        SharedPreferencesServices::initPrefs(m_dir->filePath(u"prefs.ini"_s));
-        SharedPreferencesServices::setUid(kStudent);
-
-        m_navigator = std::make_unique<RecordingNavigator>();
-        AppConst::setNavKey(m_navigator.get());
         m_platform = std::make_unique<FakePlatform>();
-        m_auth = std::make_unique<AuthController>();
-        AppProviders::setAuthController(m_auth.get());
-        m_home = std::make_unique<HomeProvider>();
-        m_home->setClock([] { return Timestamp::fromMillisecondsSinceEpoch(kNow); });
-        m_home->setSuccessPause(std::chrono::milliseconds(5));
-        AppProviders::setHomeProvider(m_home.get());
+        m_env = std::make_unique<CoreTestEnvironment>();
+        QString error;
+        QVERIFY2(m_env->start(kNow, [](InstallationSettings &settings) { settings.razorpayKeyId = kKeyId; }, &error),
+            qPrintable(error));
+        SharedPreferencesServices::setUid(kStudent);
+        m_env->home().setSuccessPause(std::chrono::milliseconds(5));
     }
 
     void cleanup()
     {
-        AppProviders::clear();
-        AppConst::setNavKey(nullptr);
-        m_home.reset();
-        m_auth.reset();
+        m_env.reset();
         m_platform.reset();
-        m_navigator.reset();
-        stopService();
-        SharedPreferencesServices::clear();
-        m_dir.reset();
     }
 
     void amountsInPaise_data()
@@ -171,19 +127,19 @@ private Q_SLOTS:
         expected["prefill"] = Json { { "contact", "Guest" }, { "email", nullptr }, { "phone", nullptr } };
         expected["theme"] = Json { { "color", "#000000" } };
         QCOMPARE_JSON(checkout->openedWith().first(), expected);
-        QVERIFY(!m_home->loading());
+        QVERIFY(!m_env->home().loading());
     }
 
     void checkoutOptionsForASignedInUserBuyingATest()
     {
-        seed("users",
+        m_env->seed("users",
             Json { { "id", kStudent.toStdString() },
                 { "name", "Asha Rao" },
                 { "phone", "+919812345678" },
                 { "is_admin", false } });
-        QVERIFY(QCoro::waitFor(m_auth->getUser()).has_value());
+        QVERIFY(QCoro::waitFor(m_env->auth().getUser()).has_value());
 
-        QCoro::waitFor(m_home->onSubscribeTest(paidTest(99.99)));
+        QCoro::waitFor(m_env->home().onSubscribeTest(paidTest(99.99)));
         FakePaymentCheckout *checkout = m_platform->lastCheckout();
         QVERIFY(checkout);
         const Json &options = checkout->openedWith().first();
@@ -200,9 +156,9 @@ private Q_SLOTS:
         QVERIFY(stored(u"transactions"_s).empty());
 
         checkout->succeed(u"pay_Q1"_s, u"order_Q1"_s);
-        QTRY_VERIFY(m_navigator->lastReplaced().has_value());
-        QCOMPARE(*m_navigator->lastReplaced(), Route::home());
-        QCOMPARE(m_navigator->toasts(), QStringList { u"Payment Success !"_s });
+        QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
+        QCOMPARE(*m_env->navigator().lastReplaced(), Route::home());
+        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Payment Success !"_s });
         // Nothing holds the purchase's checkout once its handler has run.
         QTRY_VERIFY(m_platform->checkouts().first().isNull());
 
@@ -237,7 +193,7 @@ private Q_SLOTS:
     {
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->succeed(std::nullopt, std::nullopt);
-        QTRY_VERIFY(m_navigator->lastReplaced().has_value());
+        QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
 
         const Json transaction = stored(u"transactions"_s).at(0);
         const Json subscription = stored(u"subscriptions"_s).at(0);
@@ -249,12 +205,12 @@ private Q_SLOTS:
 
     void testSuccessWritesTheTransactionAndAPaidAttempt()
     {
-        QCoro::waitFor(m_home->onSubscribeTest(paidTest(99.99)));
+        QCoro::waitFor(m_env->home().onSubscribeTest(paidTest(99.99)));
         FakePaymentCheckout *checkout = m_platform->lastCheckout();
         QVERIFY(checkout);
         checkout->succeed(u"pay_T1"_s, std::nullopt);
-        QTRY_VERIFY(m_navigator->lastReplaced().has_value());
-        QCOMPARE(m_navigator->toasts(), QStringList { u"Payment Success !"_s });
+        QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
+        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Payment Success !"_s });
 
         const Json transactions = stored(u"transactions"_s);
         QCOMPARE(transactions.size(), size_t(1));
@@ -282,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(stored(u"subscriptions"_s).empty());
 
         // The attempt is what makes the test the user's.
-        QCoro::waitFor(m_home->loadMyMockTests());
-        QVERIFY(m_home->hasSubscriptionMock(paidTest(99.99)));
+        QCoro::waitFor(m_env->home().loadMyMockTests());
+        QVERIFY(m_env->home().hasSubscriptionMock(paidTest(99.99)));
     }
 
     void failedPaymentWritesNothing_data()
@@ -301,9 +257,9 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->fail(2, message);
-        QCOMPARE(m_navigator->lastToast(), toast);
-        QVERIFY(!m_home->loading());
-        QVERIFY(!m_navigator->lastReplaced().has_value());
+        QCOMPARE(m_env->navigator().lastToast(), toast);
+        QVERIFY(!m_env->home().loading());
+        QVERIFY(!m_env->navigator().lastReplaced().has_value());
         QVERIFY(stored(u"transactions"_s).empty());
         QVERIFY(stored(u"subscriptions"_s).empty());
     }
@@ -313,8 +269,8 @@ private Q_SLOTS:
         m_platform->checkoutOpenError = u"no payment window"_s;
         openCheckoutFor(semester(100, 3));
         QCOMPARE(m_platform->checkouts().size(), 1);
-        QCOMPARE(m_navigator->toasts(), QStringList { u"Error: no payment window"_s });
-        QVERIFY(!m_home->loading());
+        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Error: no payment window"_s });
+        QVERIFY(!m_env->home().loading());
         QVERIFY(stored(u"transactions"_s).empty());
     }
 
@@ -322,23 +278,23 @@ private Q_SLOTS:
     {
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->chooseWallet(u"paytm"_s);
-        QCOMPARE(m_navigator->lastToast(), u"Paying via paytm"_s);
+        QCOMPARE(m_env->navigator().lastToast(), u"Paying via paytm"_s);
         checkout->fail(0, u"cancelled"_s);
-        QCOMPARE(m_navigator->lastToast(), u"Payment Failed cancelled"_s);
+        QCOMPARE(m_env->navigator().lastToast(), u"Payment Failed cancelled"_s);
         QVERIFY(stored(u"transactions"_s).empty());
     }
 
     void aRefusedWriteIsNotReportedAsSuccess()
     {
         // An order id the service already holds: the transaction is refused.
-        seed("transactions", Json { { "id", "order_dup" }, { "amount", 1.0 }, { "status", "SUCCESS" } });
+        m_env->seed("transactions", Json { { "id", "order_dup" }, { "amount", 1.0 }, { "status", "SUCCESS" } });
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->succeed(u"pay_D1"_s, u"order_dup"_s);
-        QTRY_VERIFY(!m_navigator->toasts().isEmpty());
-        QVERIFY(m_navigator->lastToast().startsWith(u"Payment received but not recorded !"_s));
-        QVERIFY(m_navigator->lastToast().endsWith(u"pay_D1"_s));
-        QVERIFY(!m_navigator->toasts().contains(u"Payment Success !"_s));
-        QVERIFY(!m_navigator->lastReplaced().has_value());
+        QTRY_VERIFY(!m_env->navigator().toasts().isEmpty());
+        QVERIFY(m_env->navigator().lastToast().startsWith(u"Payment received but not recorded !"_s));
+        QVERIFY(m_env->navigator().lastToast().endsWith(u"pay_D1"_s));
+        QVERIFY(!m_env->navigator().toasts().contains(u"Payment Success !"_s));
+        QVERIFY(!m_env->navigator().lastReplaced().has_value());
         // The grant itself is still written: the money has been taken.
         const Json subscriptions = stored(u"subscriptions"_s);
         QCOMPARE(subscriptions.size(), size_t(1));

@@ -2,7 +2,13 @@
 // notification records, and the value types they carry (local date-time
 // texts, numbers that keep their kind, stored answers).
 
+#include "fixtures/record_round_trip.h"
+#include "models/app_banner.h"
+#include "models/chapter.h"
 #include "models/config_model.h"
+#include "models/course.h"
+#include "models/department.h"
+#include "models/live_class.h"
 #include "models/local_date_time.h"
 #include "models/mock_test.h"
 #include "models/my_mock_test.h"
@@ -10,6 +16,8 @@
 #include "models/number.h"
 #include "models/q_transaction.h"
 #include "models/quiz_question.h"
+#include "models/semester.h"
+#include "models/subject.h"
 #include "models/subscription.h"
 #include "models/user_model.h"
 
@@ -25,17 +33,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Reencode = std::function<Json(const Json &)>;
+using recordtest::parse;
+using recordtest::Reencode;
+using recordtest::reencode;
 
-template<typename T>
-Reencode reencode()
+const recordtest::Kinds &kinds()
 {
-    return [](const Json &json) { return T::fromJson(json).toJson(); };
-}
-
-const std::map<QString, Reencode> &kinds()
-{
-    static const std::map<QString, Reencode> table{
+    static const recordtest::Kinds table{
         {u"mock_test"_s, reencode<MockTest>()},
         {u"question"_s, reencode<QuizQuestion>()},
         {u"attempt"_s, reencode<MyMockTest>()},
@@ -46,11 +50,6 @@ const std::map<QString, Reencode> &kinds()
         {u"notification"_s, reencode<NotificationModel>()},
     };
     return table;
-}
-
-Json parse(const QByteArray &text)
-{
-    return Json::parse(text.toStdString());
 }
 
 QString localText(int y, int mo, int d, int h, int mi, int s, int ms)
@@ -71,6 +70,7 @@ private Q_SLOTS:
     void decodeAndEncode();
 
     void newRecordsHaveTheirDefaults();
+    void hostileMembersOnlyEverFailTheDecode();
     void questionListsDecodeToValues();
     void answersDecodeLeniently_data();
     void answersDecodeLeniently();
@@ -94,9 +94,7 @@ private Q_SLOTS:
 
 void TestAccountRecords::decodeAndEncode_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("expected");
+    recordtest::addRoundTripColumns();
 
     // Mock test: required times, numbers that stay integer or real.
     QTest::newRow("mock test integers")
@@ -242,17 +240,7 @@ void TestAccountRecords::decodeAndEncode()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
-    const auto decoder = kinds().find(kind);
-    QVERIFY2(decoder != kinds().end(), qPrintable(kind));
-    try {
-        const Json encoded = decoder->second(parse(input));
-        QVERIFY2(!expected.isEmpty(), ("decoded although it must fail: " + encoded.dump()).c_str());
-        QCOMPARE(QByteArray::fromStdString(encoded.dump()), QByteArray::fromStdString(parse(expected).dump()));
-    } catch (const DecodeError &error) {
-        QVERIFY2(expected.isEmpty(), error.what());
-    } catch (const std::exception &error) {
-        QFAIL((std::string("a failure other than DecodeError: ") + error.what()).c_str());
-    }
+    recordtest::checkRoundTrip(kinds(), kind, input, expected);
 }
 
 void TestAccountRecords::newRecordsHaveTheirDefaults()
@@ -270,6 +258,53 @@ void TestAccountRecords::newRecordsHaveTheirDefaults()
     QVERIFY(MockTest().price().isInteger());
     QCOMPARE(MockTest().price(), Number(100));
     QCOMPARE(MockTest().negativeMarks(), Number(0));
+}
+
+void TestAccountRecords::hostileMembersOnlyEverFailTheDecode()
+{
+    // Every kind, every member (joined lists and JSON texts included), every
+    // JSON shape: a decode either succeeds or throws DecodeError, never
+    // anything else.
+    const std::map<QString, Reencode> all = [] {
+        std::map<QString, Reencode> table = kinds();
+        table.emplace(u"course"_s, reencode<Course>());
+        table.emplace(u"department"_s, reencode<Department>());
+        table.emplace(u"semester"_s, reencode<Semester>());
+        table.emplace(u"subject"_s, reencode<Subject>());
+        table.emplace(u"chapter"_s, reencode<Chapter>());
+        table.emplace(u"live_class"_s, reencode<LiveClass>());
+        table.emplace(u"banner"_s, reencode<AppBanner>());
+        return table;
+    }();
+    const Json valid = parse(R"({"id":"x","uid":"x","image":"i","type":"other","start_time":"2024-01-01T00:00:00",
+        "end_time":"2024-01-01T01:00:00","categories":"[]","departments":"[]"})");
+    const std::vector<std::string> keys{"id", "uid", "name", "image", "price", "subscription_month", "course_id",
+        "department_id", "is_free", "isFree", "time", "expiryTime", "amount", "options", "correct_index", "answers",
+        "start_time", "end_time", "negative_marks", "type", "data", "categories", "departments", "chapters", "notes",
+        "users", "semesters", "subscriptions", "is_admin", "image_url", "isMentanance"};
+    const std::vector<Json> shapes{nullptr, true, 0, 1, -1, 1.5, 1e300, 18446744073709551615ULL, -9223372036854775807LL - 1,
+        "", " ", "1,x", "null", "[1,{}]", "{\"0\":[1e400]}", Json::array(), Json::array({nullptr, 1, "a", Json::array()}),
+        Json::object(), Json::array({Json::object({{"id", 1}})})};
+    int decoded = 0;
+    int refused = 0;
+    for (const auto &[kind, decode] : all) {
+        for (const std::string &key : keys) {
+            for (const Json &shape : shapes) {
+                Json input = valid;
+                input[key] = shape;
+                try {
+                    decode(input);
+                    ++decoded;
+                } catch (const DecodeError &) {
+                    ++refused;
+                } catch (const std::exception &error) {
+                    QFAIL(qPrintable(kind + u" with "_s + QString::fromStdString(key) + u" = "_s
+                                     + QString::fromStdString(shape.dump()) + u": "_s + QString::fromUtf8(error.what())));
+                }
+            }
+        }
+    }
+    QVERIFY(decoded > 0 && refused > 0);
 }
 
 void TestAccountRecords::questionListsDecodeToValues()

@@ -1,6 +1,7 @@
 // Catalogue and content records: decoding rules, key order of the encoding,
 // joined lists, copies, equality, and the Timestamp instant.
 
+#include "fixtures/record_round_trip.h"
 #include "models/app_banner.h"
 #include "models/chapter.h"
 #include "models/course.h"
@@ -21,28 +22,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Reencode = std::function<Json(const Json &)>;
+using recordtest::parse;
+using recordtest::Reencode;
+using recordtest::reencode;
 
-template<typename T>
-Reencode reencode()
+const recordtest::Kinds &kinds()
 {
-    return [](const Json &json) { return T::fromJson(json).toJson(); };
-}
-
-const std::map<QString, Reencode> &kinds()
-{
-    static const std::map<QString, Reencode> table{
+    static const recordtest::Kinds table{
         {u"course"_s, reencode<Course>()},       {u"department"_s, reencode<Department>()},
         {u"semester"_s, reencode<Semester>()},   {u"subject"_s, reencode<Subject>()},
         {u"chapter"_s, reencode<Chapter>()},     {u"note"_s, reencode<Note>()},
         {u"live_class"_s, reencode<LiveClass>()}, {u"banner"_s, reencode<AppBanner>()},
     };
     return table;
-}
-
-Json parse(const QByteArray &text)
-{
-    return Json::parse(text.toStdString());
 }
 
 } // namespace
@@ -74,9 +66,7 @@ private Q_SLOTS:
 
 void TestCatalogueRecords::decodeAndEncode_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("expected");
+    recordtest::addRoundTripColumns();
 
     // Course: every text defaults to "".
     QTest::newRow("course full")
@@ -197,17 +187,7 @@ void TestCatalogueRecords::decodeAndEncode()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
-    const auto decoder = kinds().find(kind);
-    QVERIFY2(decoder != kinds().end(), qPrintable(kind));
-    try {
-        const Json encoded = decoder->second(parse(input));
-        QVERIFY2(!expected.isEmpty(), ("decoded although it must fail: " + encoded.dump()).c_str());
-        QCOMPARE(QByteArray::fromStdString(encoded.dump()), QByteArray::fromStdString(parse(expected).dump()));
-    } catch (const DecodeError &error) {
-        QVERIFY2(expected.isEmpty(), error.what());
-    } catch (const std::exception &error) {
-        QFAIL((std::string("a failure other than DecodeError: ") + error.what()).c_str());
-    }
+    recordtest::checkRoundTrip(kinds(), kind, input, expected);
 }
 
 void TestCatalogueRecords::newRecordsHaveTheirDefaults()

@@ -7,6 +7,7 @@
 #include "services/dio_service.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 
 #include <QCoroTask>
@@ -92,7 +93,7 @@ private Q_SLOTS:
             QCOMPARE(m_log.at(i).first, LogLevel::Error);
 
         for (const auto &[level, line] : std::as_const(m_log)) {
-            for (const auto secret : {u"secret-key-42"_s, u"phone"_s, u"hunter2"_s, u"private"_s})
+            for (const auto &secret : {u"secret-key-42"_s, u"phone"_s, u"hunter2"_s, u"private"_s})
                 QVERIFY2(!line.contains(secret), qPrintable(line));
         }
     }
@@ -173,17 +174,51 @@ private Q_SLOTS:
 
     void followsUpToFiveRedirects()
     {
-        int hops = 0;
-        m_responder.setHandler([&hops](const ScriptedResponder::Request &request) {
+        // Each hop names the next; a client may repeat an idempotent request, so
+        // hops are counted by the distinct addresses asked for.
+        m_responder.setHandler([](const ScriptedResponder::Request &request) {
             if (request.path.endsWith("/final"))
                 return Reply::json(200, "{\"ok\":1}");
-            ++hops;
-            return Reply::redirect(hops < 5 ? QByteArray("/public/api/hop" + QByteArray::number(hops)) : QByteArray("/public/api/final"));
+            const int hop = request.path.startsWith("/public/api/hop") ? request.path.mid(15).toInt() : 0;
+            return Reply::redirect(hop < 4 ? QByteArray("/public/api/hop" + QByteArray::number(hop + 1))
+                                           : QByteArray("/public/api/final"));
         });
         const RestReply got = send("GET", u"rest/items"_s);
         QVERIFY2(got.ok(), qPrintable(QString::number(got.status) + u' ' + got.errorDescription));
-        QCOMPARE(hops, 5);
-        QCOMPARE(m_responder.requests().last().header("x-api-key"), "secret-key-42");
+        QSet<QByteArray> asked;
+        for (const auto &request : m_responder.requests()) {
+            asked.insert(request.path);
+            QCOMPARE(request.header("x-api-key"), "secret-key-42");
+        }
+        QCOMPARE(asked.size(), 6); // the first address, four hops, the final one: five redirects
+    }
+
+    void redirectedPostsKeepOrDropTheirBody_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("303 continues as GET") << 303 << QByteArray("GET") << QByteArray();
+        QTest::newRow("302 continues as GET") << 302 << QByteArray("GET") << QByteArray();
+        QTest::newRow("307 repeats the POST") << 307 << QByteArray("POST") << QByteArray("{\"a\":1}");
+        QTest::newRow("308 repeats the POST") << 308 << QByteArray("POST") << QByteArray("{\"a\":1}");
+    }
+
+    void redirectedPostsKeepOrDropTheirBody()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        m_responder.setHandler([status](const ScriptedResponder::Request &request) {
+            if (request.path.endsWith("/moved"))
+                return Reply::json(200, "{}");
+            return Reply::redirect("/public/api/moved", status);
+        });
+        QVERIFY(send("POST", u"rest/items"_s, {}, Json{{"a", 1}}).ok());
+        const auto requests = m_responder.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(1).method, method);
+        QCOMPARE(requests.at(1).body, body);
     }
 
     // The key travels with every hop, so a hop may change the port but not the host.
@@ -205,6 +240,9 @@ private Q_SLOTS:
         m_responder.respondAlways(Reply::redirect(otherHost.baseUrl().toUtf8() + "rest/items"));
         const RestReply refused = send("GET", u"rest/items"_s);
         QCOMPARE(refused.kind, RestReply::Kind::Transport);
+        // One more round trip gives a late hop every chance to show up.
+        m_responder.respondAlways(Reply::json(200, "{}"));
+        QVERIFY(send("GET", u"rest/items"_s).ok());
         QVERIFY(otherHost.requests().isEmpty());
     }
 

@@ -141,6 +141,42 @@ private:
 
     void pointAtClosedPort() { pointAt(u"http://127.0.0.1:%1/public/api/"_s.arg(closedPort())); }
 
+    // The reply of a data row: its status, content type and body.
+    static void addReplyColumns()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+    }
+
+    void respondWithRowReply()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        m_responder.respondAlways(Reply::text(status, body, contentType));
+    }
+
+    // A reply and what an operation on one record makes of it: the record's
+    // name ("" when details are absent) and the message.
+    static void addItemOutcomeColumns()
+    {
+        addReplyColumns();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+    }
+
+    template<typename Outcome>
+    void checkItemOutcome(const Outcome &got)
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QCOMPARE(got.details.has_value(), !name.isEmpty());
+        if (got.details)
+            QCOMPARE(got.details->m_name, name);
+        QCOMPARE(got.message, message);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -227,9 +263,7 @@ private Q_SLOTS:
     // that comes in a failure answer reaches the caller.
     void listOutcomes_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QByteArray>("body");
+        addReplyColumns();
         QTest::addColumn<qint64>("currentPage");
         QTest::addColumn<int>("records");
         QTest::addColumn<bool>("raises");
@@ -260,14 +294,11 @@ private Q_SLOTS:
 
     void listOutcomes()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, contentType);
-        QFETCH(QByteArray, body);
         QFETCH(qint64, currentPage);
         QFETCH(int, records);
         QFETCH(bool, raises);
 
-        m_responder.respondAlways(Reply::text(status, body, contentType));
+        respondWithRowReply();
         if (raises) {
             QVERIFY(raised(Item{}.list()).startsWith(u"RestError: "_s));
             return;
@@ -297,11 +328,7 @@ private Q_SLOTS:
 
     void getOutcomes_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("name"); // "" when details are absent
-        QTest::addColumn<QString>("message");
+        addItemOutcomeColumns();
 
         const QByteArray json = "application/json";
         QTest::newRow("record") << 200 << json << QByteArray(js("{'data':{'id':'i1','name':'One'},'message':'ok'}"))
@@ -327,19 +354,10 @@ private Q_SLOTS:
 
     void getOutcomes()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, contentType);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, name);
-        QFETCH(QString, message);
-
-        m_responder.respondAlways(Reply::text(status, body, contentType));
+        respondWithRowReply();
         const auto got = value(item(u"i 1/../x"_s).get());
         QCOMPARE(m_responder.requests().first().path, "/public/api/rest/items/i%201%2F..%2Fx");
-        QCOMPARE(got.details.has_value(), !name.isEmpty());
-        if (got.details)
-            QCOMPARE(got.details->m_name, name);
-        QCOMPARE(got.message, message);
+        checkItemOutcome(got);
     }
 
     void getWithoutResponse()
@@ -354,11 +372,7 @@ private Q_SLOTS:
 
     void createOutcomes_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("message");
+        addItemOutcomeColumns();
 
         const QByteArray json = "application/json";
         QTest::newRow("record answered") << 201 << json << QByteArray(js("{'data':{'id':'c1','name':'Stored'},'message':'Created'}"))
@@ -376,22 +390,13 @@ private Q_SLOTS:
 
     void createOutcomes()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, contentType);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, name);
-        QFETCH(QString, message);
-
-        m_responder.respondAlways(Reply::text(status, body, contentType));
+        respondWithRowReply();
         const auto created = value(item(u"c1"_s, u"Mine"_s).create());
         const auto request = m_responder.requests().first();
         QCOMPARE(request.method, "POST");
         QCOMPARE(request.path, "/public/api/rest/items");
         QVERIFY(Json::parse(request.body.toStdString()) == item(u"c1"_s, u"Mine"_s).toJson());
-        QCOMPARE(created.details.has_value(), !name.isEmpty());
-        if (created.details)
-            QCOMPARE(created.details->m_name, name);
-        QCOMPARE(created.message, message);
+        checkItemOutcome(created);
     }
 
     void createWithoutResponse()
@@ -422,11 +427,7 @@ private Q_SLOTS:
 
     void createOrUpdateOutcomes_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("message");
+        addItemOutcomeColumns();
 
         const QByteArray json = "application/json";
         QTest::newRow("record") << 200 << json << QByteArray(js("{'data':{'id':'u1','name':'Saved'},'message':'Updated'}"))
@@ -441,19 +442,10 @@ private Q_SLOTS:
 
     void createOrUpdateOutcomes()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, contentType);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, name);
-        QFETCH(QString, message);
-
-        m_responder.respondAlways(Reply::text(status, body, contentType));
+        respondWithRowReply();
         const auto saved = value(item(u"u1"_s).createOrUpdate());
         QCOMPARE(m_responder.requests().first().path, "/public/api/rest/items/u1");
-        QCOMPARE(saved.details.has_value(), !name.isEmpty());
-        if (saved.details)
-            QCOMPARE(saved.details->m_name, name);
-        QCOMPARE(saved.message, message);
+        checkItemOutcome(saved);
     }
 
     void createOrUpdateWithoutResponse()
@@ -612,9 +604,7 @@ private Q_SLOTS:
 
     void exportOutcomes_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QByteArray>("body");
+        addReplyColumns();
         QTest::addColumn<std::optional<QString>>("details");
         QTest::addColumn<QString>("message");
 
@@ -631,13 +621,10 @@ private Q_SLOTS:
 
     void exportOutcomes()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, contentType);
-        QFETCH(QByteArray, body);
         QFETCH(std::optional<QString>, details);
         QFETCH(QString, message);
 
-        m_responder.respondAlways(Reply::text(status, body, contentType));
+        respondWithRowReply();
         const auto exported = value(Item{}.export_());
         QCOMPARE(m_responder.requests().first().path, "/public/api/export/items");
         QCOMPARE(exported.details, details);

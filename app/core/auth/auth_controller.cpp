@@ -179,15 +179,11 @@ QCoro::Task<void> AuthController::signIn(QString phone, QString password)
     setLoading(true);
     notify();
     try {
-        const auto found = co_await UserModel{}.list(1, 1, Json::object(), {}, phoneWhere(phone));
-        if (!answered(found)) {
-            onError(HttpFailure{std::nullopt, u"Error: "_s + m_defaultErrorMessage});
+        const std::optional<QList<UserModel>> found = co_await accountsWithPhone(phone);
+        if (!found)
             co_return;
-        }
-        if (found.data.isEmpty()) {
-            setLoading(false);
-            notify();
-            toast(u"User not found ! Please signup first !"_s);
+        if (found->isEmpty()) {
+            stopWithToast(u"User not found ! Please signup first !"_s);
             co_return;
         }
         co_await completeWithPassword(std::move(phone), std::move(password));
@@ -198,19 +194,27 @@ QCoro::Task<void> AuthController::signIn(QString phone, QString password)
     }
 }
 
+QCoro::Task<std::optional<QList<UserModel>>> AuthController::accountsWithPhone(QString phone)
+{
+    const auto found = co_await UserModel{}.list(1, 1, Json::object(), {}, phoneWhere(phone));
+    if (!answered(found)) {
+        onNoAnswer();
+        co_return std::nullopt;
+    }
+    co_return found.data;
+}
+
 QCoro::Task<void> AuthController::completeWithPassword(QString phone, QString password)
 {
     // The service verifies the password; it is never compared or kept here.
     const Json wheres = accountWhere(phone, password);
     const auto match = co_await UserModel{}.list(1, 1, Json::object(), {}, wheres);
     if (!answered(match)) {
-        onError(HttpFailure{std::nullopt, u"Error: "_s + m_defaultErrorMessage});
+        onNoAnswer();
         co_return;
     }
     if (match.data.isEmpty()) {
-        setLoading(false);
-        notify();
-        toast(u"Invalid username & password !"_s);
+        stopWithToast(u"Invalid username & password !"_s);
         co_return;
     }
     const UserModel user = match.data.first();
@@ -223,12 +227,10 @@ QCoro::Task<void> AuthController::signUp(QString phone, QString password)
     setLoading(true);
     notify();
     try {
-        const auto found = co_await UserModel{}.list(1, 1, Json::object(), {}, phoneWhere(phone));
-        if (!answered(found)) {
-            onError(HttpFailure{std::nullopt, u"Error: "_s + m_defaultErrorMessage});
+        const std::optional<QList<UserModel>> found = co_await accountsWithPhone(phone);
+        if (!found)
             co_return;
-        }
-        if (!found.data.isEmpty()) {
+        if (!found->isEmpty()) {
             // The number is registered already: this is a sign-in.
             co_await completeWithPassword(std::move(phone), std::move(password));
             co_return;
@@ -248,9 +250,7 @@ QCoro::Task<void> AuthController::signUp(QString phone, QString password)
         if (!saved.details) {
             // Nothing was stored on the service: stop before anything is stored here.
             Log::warning(u"Sign-up not saved: "_s + saved.message);
-            setLoading(false);
-            notify();
-            toast(u"Error: "_s + (meaningful(saved.message) ? saved.message : m_defaultErrorMessage));
+            stopWithToast(failureText(saved.message));
             co_return;
         }
         co_await afterManAuth(saved.details, std::move(password));
@@ -332,9 +332,7 @@ QCoro::Task<void> AuthController::deleteProfile()
             // and the account's subscriptions and payments keep their owner.
             const RespModel<UserModel> current = co_await userWithId(uid).get();
             if (!current.details) {
-                setLoading(false);
-                notify();
-                toast(u"Error: "_s + (meaningful(current.message) ? current.message : m_defaultErrorMessage));
+                stopWithToast(failureText(current.message));
                 co_return;
             }
             UserModel::Changes deleted;
@@ -344,9 +342,7 @@ QCoro::Task<void> AuthController::deleteProfile()
                 co_await current.details->copyWith(current.details->deviceId().value_or(QString()), deleted)
                     .createOrUpdate();
             if (!saved.details) {
-                setLoading(false);
-                notify();
-                toast(u"Error: "_s + (meaningful(saved.message) ? saved.message : m_defaultErrorMessage));
+                stopWithToast(failureText(saved.message));
                 co_return;
             }
         }
@@ -417,14 +413,27 @@ void AuthController::onError(const std::exception &error)
         onError(HttpFailure{std::nullopt, text.isEmpty() ? std::nullopt : std::optional<QString>(text)});
         return;
     }
-    setLoading(false);
-    notify();
-    toast(u"Error: "_s + text);
+    stopWithToast(u"Error: "_s + text);
 }
 
 void AuthController::onUnknownError()
 {
+    stopWithToast(u"Error: "_s + m_defaultErrorMessage);
+}
+
+void AuthController::onNoAnswer()
+{
+    onError(HttpFailure{std::nullopt, u"Error: "_s + m_defaultErrorMessage});
+}
+
+void AuthController::stopWithToast(const QString &message)
+{
     setLoading(false);
     notify();
-    toast(u"Error: "_s + m_defaultErrorMessage);
+    toast(message);
+}
+
+QString AuthController::failureText(const QString &message) const
+{
+    return u"Error: "_s + (meaningful(message) ? message : m_defaultErrorMessage);
 }

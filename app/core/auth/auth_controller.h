@@ -80,9 +80,19 @@ private:
     void notify();
     void toast(const QString &message) const;
     void replaceAll(const Route &route) const;
+    // The accounts registered with a number; none (after the error toast)
+    // when the service did not answer the query.
+    QCoro::Task<std::optional<QList<UserModel>>> accountsWithPhone(QString phone);
     // Continues a sign-in or a sign-up for a registered number: checks the password.
     QCoro::Task<void> completeWithPassword(QString phone, QString password);
     void onUnknownError();
+    // A list query the service did not answer with a page.
+    void onNoAnswer();
+    // Ends the running action with a toast.
+    void stopWithToast(const QString &message);
+    // The toast of a failed save or read: its message, or the default one
+    // when the reply brought nothing meaningful.
+    QString failureText(const QString &message) const;
 
     bool m_loading = false;
     std::optional<UserModel> m_details;

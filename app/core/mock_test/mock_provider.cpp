@@ -350,12 +350,8 @@ QCoro::Task<> MockProvider::startQuiz(MockTest test)
     const auto saved = co_await saveAttempt(startedAttempt(test), nullptr);
     if (!self || !isCurrent(generation))
         co_return;
-    co_await myTest(test);
-    if (!self || !isCurrent(generation))
+    if (!co_await rereadAttempt(test, saved))
         co_return;
-    // The write went through but could not be read back: the saved record is what the service holds.
-    if (!m_attempt && saved)
-        m_attempt = saved;
 
     m_currentIndex = 0;
     m_selectedAnswers.clear();
@@ -371,6 +367,19 @@ QCoro::Task<> MockProvider::startQuiz(MockTest test)
     Q_EMIT changed();
     if (isStarted())
         m_countdown.start();
+}
+
+QCoro::Task<bool> MockProvider::rereadAttempt(MockTest test, std::optional<MyMockTest> saved)
+{
+    const quint64 generation = m_generation;
+    QPointer<MockProvider> self(this);
+    co_await myTest(std::move(test));
+    if (!self || !isCurrent(generation))
+        co_return false;
+    // The write went through but could not be read back: the saved record is what the service holds.
+    if (!m_attempt && saved)
+        m_attempt = std::move(saved);
+    co_return true;
 }
 
 QCoro::Task<> MockProvider::submitQuiz(MockTest test)
@@ -394,11 +403,8 @@ QCoro::Task<> MockProvider::submitQuiz(MockTest test)
     Log::debug(u"WFT "_s + message);
     if (!self || !isCurrent(generation))
         co_return;
-    co_await myTest(test);
-    if (!self || !isCurrent(generation))
+    if (!co_await rereadAttempt(test, saved))
         co_return;
-    if (!m_attempt && saved)
-        m_attempt = saved;
     m_loading = false;
     Q_EMIT changed();
 }

@@ -102,6 +102,10 @@ private:
     };
     QCoro::Task<AttemptRead> readAttempt(QString testId) const;
     QCoro::Task<std::optional<MyMockTest>> saveAttempt(MyMockTest attempt, QString *message) const;
+    // Reads the attempt back after a write, keeping the saved record when the
+    // read brings none. False when the provider went away or moved on to
+    // another test meanwhile: the caller must then stop.
+    QCoro::Task<bool> rereadAttempt(MockTest test, std::optional<MyMockTest> saved);
     // The attempt as startQuiz and submitQuiz save it, every other field kept.
     MyMockTest startedAttempt(const MockTest &test) const;
     MyMockTest submittedAttempt(const MockTest &test) const;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 const char *const kOversizedProperty = "quenloOversized";
-const char *const kRefusedRedirectProperty = "quenloRefusedRedirect";
 
 // A redirect may move to another port or from http to https, but never to
 // another host (the API key goes with every hop) nor to a less secure scheme.
@@ -67,7 +66,7 @@ RestClient::RestClient(Options options)
     : m_options(std::move(options))
     , m_manager(std::make_unique<QNetworkAccessManager>())
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_manager->setTransferTimeout(static_cast<int>(m_options.timeout.count()));
 }
 
@@ -90,10 +89,10 @@ QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("iOS"));
     request.setRawHeader(QByteArrayLiteral("X-API-KEY"), m_options.apiKey.toUtf8());
-    // Qt refuses hops to a less secure scheme and finish() those to another
-    // host; certificates stay verified (no SSL errors are ever ignored).
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Redirects are followed by send() itself, which checks every hop before
+    // the key goes out with it. Certificates stay verified (no SSL errors are
+    // ever ignored).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Counts from the start of the request and restarts on every byte moved,
     // so it bounds the connect, the send and the receive alike.
     request.setTransferTimeout(static_cast<int>(m_options.timeout.count()));
@@ -102,23 +101,50 @@ QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
 
 QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString query, std::optional<Json> body)
 {
-    const QUrl url = address(path, query);
-    QNetworkRequest req = request(url, true);
-    Log::info(u"REST request: "_s + QString::fromLatin1(method) + u' ' + loggable(url));
+    const QUrl first = address(path, query);
+    Log::info(u"REST request: "_s + QString::fromLatin1(method) + u' ' + loggable(first));
 
-    QNetworkReply *reply = nullptr;
-    if (body) {
-        reply = m_manager->sendCustomRequest(req, method, QByteArray::fromStdString(body->dump()));
-    } else if (method == "GET" || method == "DELETE" || method == "HEAD") {
-        reply = m_manager->sendCustomRequest(req, method);
-    } else {
-        req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-        reply = m_manager->sendCustomRequest(req, method, QByteArray());
+    QUrl url = first;
+    std::optional<QByteArray> payload;
+    if (body)
+        payload = QByteArray::fromStdString(body->dump());
+    for (int redirects = 0;; ++redirects) {
+        QNetworkRequest req = request(url, true);
+        QNetworkReply *reply = nullptr;
+        if (payload) {
+            reply = m_manager->sendCustomRequest(req, method, *payload);
+        } else if (method == "GET" || method == "DELETE" || method == "HEAD") {
+            reply = m_manager->sendCustomRequest(req, method);
+        } else {
+            req.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+            reply = m_manager->sendCustomRequest(req, method, QByteArray());
+        }
+        // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
+        // expression twice across the suspension.
+        QCoro::Task<Exchange> pending = finish(reply);
+        Exchange exchange = co_await pending;
+        if (!exchange.redirect) {
+            logOutcome(method, first, exchange.reply);
+            co_return exchange.reply;
+        }
+
+        QString refusal = redirects >= kMaxRedirects ? u"more than %1 redirects"_s.arg(kMaxRedirects)
+                                                     : refusalOf(url, *exchange.redirect);
+        if (!refusal.isEmpty()) {
+            RestReply failure;
+            failure.status = exchange.reply.status;
+            failure.errorDescription = refusal;
+            logOutcome(method, first, failure);
+            co_return failure;
+        }
+        // As browsers do: a 303, and a 301 or 302 after a POST, continue as a GET.
+        const int status = exchange.reply.status;
+        if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+            method = QByteArrayLiteral("GET");
+            payload.reset();
+        }
+        url = *exchange.redirect;
     }
-    // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
-    // expression twice across the suspension.
-    QCoro::Task<RestReply> pending = finish(reply, method);
-    co_return co_await pending;
 }
 
 QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<QHttpMultiPart> form)
@@ -129,11 +155,19 @@ QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<Q
     Log::info(u"REST request: POST "_s + loggable(url));
     QNetworkReply *reply = m_manager->post(req, form.get());
     form.release()->setParent(reply);
-    QCoro::Task<RestReply> pending = finish(reply, QByteArrayLiteral("POST"));
-    co_return co_await pending;
+    QCoro::Task<Exchange> pending = finish(reply);
+    Exchange exchange = co_await pending;
+    // The form has been streamed from its file; it cannot be sent again to
+    // another address.
+    if (exchange.redirect) {
+        exchange.reply = RestReply{};
+        exchange.reply.errorDescription = u"the upload was redirected"_s;
+    }
+    logOutcome(QByteArrayLiteral("POST"), url, exchange.reply);
+    co_return exchange.reply;
 }
 
-QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray method)
+QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr)
 {
     // The reply belongs to this call alone; it goes with the manager at the latest.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(replyPtr, [](QNetworkReply *r) { r->deleteLater(); });
@@ -141,40 +175,31 @@ QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray me
     const qint64 cap = m_options.maxBodyBytes;
 
     auto guardSize = [r = reply.get(), cap](qint64 received, qint64 total) {
-        if (received > cap || total > cap) {
+        if ((received > cap || total > cap) && !r->property(kOversizedProperty).toBool()) {
             r->setProperty(kOversizedProperty, true);
-            r->abort();
+            // Aborted once Qt's handler has returned: Qt may not be aborted from inside it.
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     };
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), guardSize);
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [r = reply.get(), cap]() {
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap) {
+        if (length.isValid() && length.toLongLong() > cap && !r->property(kOversizedProperty).toBool()) {
             r->setProperty(kOversizedProperty, true);
-            r->abort();
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
         }
-    });
-
-    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [r = reply.get(), url](const QUrl &target) {
-        // Qt sends the next hop from the event loop, so aborting here keeps it from going out.
-        const QString refusal = refusalOf(url, target);
-        if (refusal.isEmpty())
-            return;
-        r->setProperty(kRefusedRedirectProperty, refusal);
-        r->abort();
     });
 
     if (!reply->isFinished())
         co_await reply.get();
 
-    RestReply result;
+    Exchange exchange;
+    RestReply &result = exchange.reply;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
 
-    if (const QString refusal = reply->property(kRefusedRedirectProperty).toString(); !refusal.isEmpty()) {
-        result.kind = RestReply::Kind::Transport;
-        result.errorDescription = refusal;
-    } else if (reply->property(kOversizedProperty).toBool()) {
+    const QByteArray location = reply->rawHeader(QByteArrayLiteral("Location"));
+    if (reply->property(kOversizedProperty).toBool()) {
         result.kind = RestReply::Kind::Transport;
         result.errorDescription = u"the response body is larger than %1 bytes"_s.arg(cap);
     } else if (!isStatusError(error) || result.status == 0) {
@@ -182,6 +207,8 @@ QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray me
         result.errorDescription = reply->errorString();
         if (result.errorDescription.isEmpty())
             result.errorDescription = u"no response"_s;
+    } else if (result.status >= 300 && result.status <= 399 && !location.isEmpty()) {
+        exchange.redirect = url.resolved(QUrl::fromEncoded(location));
     } else {
         const QByteArray bytes = reply->readAll();
         result.kind = (result.status >= 200 && result.status <= 299) ? RestReply::Kind::Success
@@ -204,10 +231,14 @@ QCoro::Task<RestReply> RestClient::finish(QNetworkReply *replyPtr, QByteArray me
         }
     }
 
-    if (result.kind == RestReply::Kind::Success)
-        Log::warning(u"REST response: "_s + QString::number(result.status) + u' ' + QString::fromLatin1(method) + u' '
+    co_return exchange;
+}
+
+void RestClient::logOutcome(const QByteArray &method, const QUrl &url, const RestReply &reply)
+{
+    if (reply.ok())
+        Log::warning(u"REST response: "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(method) + u' '
                      + loggable(url));
     else
-        logFailure(method, url, result);
-    co_return result;
+        logFailure(method, url, reply);
 }

@@ -7,6 +7,8 @@
 // carries the JSON content type, the "iOS" user agent and the API key, follows
 // at most 5 redirects (never to a less secure scheme), always verifies
 // certificates and is aborted after the configured time without progress.
+// Redirects are followed here rather than by Qt, so that no hop takes the
+// API key to another host or to a less secure scheme.
 //
 // Replies come back as RestReply, never as exceptions: the caller decides what
 // a failure means for it.
@@ -87,8 +89,16 @@ public:
     QCoro::Task<RestReply> sendMultipart(QString path, std::unique_ptr<QHttpMultiPart> form);
 
 private:
+    // One request's outcome: a reply, or the address a 3xx sends it to.
+    struct Exchange
+    {
+        RestReply reply;
+        std::optional<QUrl> redirect;
+    };
+
     QNetworkRequest request(const QUrl &url, bool jsonBody) const;
-    QCoro::Task<RestReply> finish(QNetworkReply *reply, QByteArray method);
+    QCoro::Task<Exchange> finish(QNetworkReply *reply);
+    static void logOutcome(const QByteArray &method, const QUrl &url, const RestReply &reply);
 
     Options m_options;
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -83,40 +83,17 @@ struct PageInfo
     static PageInfo fromJson(const Json &json);
 };
 
-// The page envelope of list().
+// The page envelope of list(): the page's members and its records.
 template<typename T>
-struct PaginateRespModel
+struct PaginateRespModel : PageInfo
 {
-    qint64 currentPage = 0;
     QList<T> data;
-    std::optional<QString> firstPageUrl;
-    std::optional<qint64> from;
-    std::optional<qint64> lastPage;
-    std::optional<QString> lastPageUrl;
-    QList<Links> links;
-    std::optional<QString> nextPageUrl;
-    std::optional<QString> path;
-    std::optional<qint64> perPage;
-    std::optional<QString> prevPageUrl;
-    std::optional<qint64> to;
-    std::optional<qint64> total;
 
     static PaginateRespModel fromParts(PageInfo info, QList<T> records)
     {
         PaginateRespModel page;
-        page.currentPage = info.currentPage;
+        static_cast<PageInfo &>(page) = std::move(info);
         page.data = std::move(records);
-        page.firstPageUrl = std::move(info.firstPageUrl);
-        page.from = info.from;
-        page.lastPage = info.lastPage;
-        page.lastPageUrl = std::move(info.lastPageUrl);
-        page.links = std::move(info.links);
-        page.nextPageUrl = std::move(info.nextPageUrl);
-        page.path = std::move(info.path);
-        page.perPage = info.perPage;
-        page.prevPageUrl = std::move(info.prevPageUrl);
-        page.to = info.to;
-        page.total = info.total;
         return page;
     }
 };
