@@ -135,6 +135,8 @@ nlohmann::ordered_json NotificationService::pushOptions()
 {
     nlohmann::ordered_json options = nlohmann::ordered_json::object();
     options["url"] = InstallationSettings::current().pushUrl.toStdString();
+    // The reference service admits push subscribers by the same key as every request.
+    options["apiKey"] = InstallationSettings::current().apiKey.toStdString();
     return options;
 }
 

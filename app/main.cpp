@@ -1,0 +1,111 @@
+// The application's entry, called by the host once its window exists.
+
+#include "host_context.h"
+
+#include "app/main_app.h"
+#include "config/app_const.h"
+#include "config/installation_settings.h"
+#include "log.h"
+#include "platform/payment_checkout.h"
+#include "platform/platform_registry.h"
+#include "services/notification_service.h"
+#include "services/shared_preferences_services.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void registerPlugins(const QuenloHostContext &context)
+{
+    const QuenloHostPlugins *plugins = context.plugins;
+    if (!plugins)
+        return;
+    PlatformRegistry::setLocalNotifications(plugins->localNotifications);
+    PlatformRegistry::setFilePicker(plugins->filePicker);
+    PlatformRegistry::setPushClient(plugins->pushClient);
+    PlatformRegistry::setShareService(plugins->shareService);
+    PlatformRegistry::setUrlLauncher(plugins->urlLauncher);
+    PlatformRegistry::setDocumentsFolder(plugins->documentsFolder);
+    if (plugins->createPaymentCheckout) {
+        auto create = plugins->createPaymentCheckout;
+        void *host = context.host;
+        PlatformRegistry::setPaymentCheckoutFactory(
+            [create, host] { return std::unique_ptr<PaymentCheckout>(create(host)); });
+    }
+}
+
+void loadInstallationSettings(const QString &dataDir)
+{
+    const QString path = InstallationSettings::defaultPath(dataDir);
+    QString error;
+    if (auto settings = InstallationSettings::load(path, &error)) {
+        InstallationSettings::setCurrent(*settings);
+        return;
+    }
+    // Without its settings the application still starts; every request then fails politely.
+    Log::warning(u"Installation settings not loaded: "_s + error);
+    std::fprintf(stderr, "qn: installation settings not loaded: %s\n", qPrintable(error));
+}
+
+QCoro::Task<void> startUp(QuenloHostContext context, QPointer<QWidget> window)
+{
+    // The push service comes up first; its failure only means no push messages.
+    co_await NotificationService::startPushService();
+    try {
+        SharedPreferencesServices::initPrefs();
+        AppConst::setPackageInfo(QString::fromUtf8(context.productVersion ? context.productVersion : ""));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "qn: the application cannot start: %s\n", error.what());
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    Log::debug(AppConst::appVersion() + u" ("_s + AppConst::buildNumber() + u")"_s);
+    if (!window) {
+        std::fprintf(stderr, "qn: the main window is gone\n");
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    auto *root = new MainApp(window);
+    if (!window->layout()) {
+        auto *column = new QVBoxLayout(window);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+    window->layout()->addWidget(root);
+    if (context.rootReady)
+        context.rootReady(context.host);
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int quenlo_app_main(const QuenloHostContext *context)
+{
+    if (!context || context->structSize < sizeof(QuenloHostContext)) {
+        std::fprintf(stderr, "qn: the host and the application do not match\n");
+        return 1;
+    }
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || !context->window) {
+        std::fprintf(stderr, "qn: the application needs the host's window\n");
+        return 1;
+    }
+    QCoreApplication::setOrganizationName(u"Quenlo"_s);
+    QCoreApplication::setApplicationName(u"Quenlo"_s);
+    app->setApplicationDisplayName(u"Quenlo"_s);
+    AppTheme::main(*app);
+    registerPlugins(*context);
+    loadInstallationSettings(QString::fromUtf8(context->dataDir ? context->dataDir : ""));
+    [[maybe_unused]] auto running = startUp(*context, QPointer<QWidget>(context->window));
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The confirming question of the navigator: title, message, a cancelling and a
+// confirming text button. Escape and a click outside answer "cancel".
+
+#include "widgets/modal_overlay.h"
+
+struct ConfirmDialog;
+class QPushButton;
+
+class ConfirmDialogView : public ModalOverlay
+{
+    Q_OBJECT
+public:
+    ConfirmDialogView(const QWidget *context, const ConfirmDialog &dialog);
+
+    QPushButton *confirmButton() const { return m_confirm; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QPushButton *m_confirm;
+    QPushButton *m_cancel;
+};

@@ -1,0 +1,101 @@
+#include "app/main_app.h"
+
+#include "app/ui_navigator.h"
+#include "app_providers.h"
+#include "auth/auth_controller.h"
+#include "auth/settings_provider.h"
+#include "config/app_const.h"
+#include "config/routes.h"
+#include "home/detached_task.h"
+#include "home/home_provider.h"
+#include "log.h"
+#include "mock_test/mock_provider.h"
+#include "navigation/router_view.h"
+#include "navigation/screen_factory.h"
+#include "services/notification_service.h"
+#include "services/pn_handler.h"
+#include "services/shared_preferences_services.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+MainApp::MainApp(QWidget *parent)
+    : QWidget(parent)
+    , m_router(new RouterView(this))
+    , m_navigator(std::make_unique<UiNavigator>(m_router))
+    , m_afterFirstFrame(&MainApp::startAfterFirstFrame)
+{
+    setObjectName(u"mainApp"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_router);
+
+    RouterView::setRoot(m_router);
+    AppConst::setNavKey(m_navigator.get());
+    makeStateHolders();
+    // Push messages that arrive from now on, and the one that opened the application.
+    PNHandler::registerPushListeners();
+
+    // Only the stored flag decides; the sign-in check replaces the screen later when needed.
+    const Route first = SharedPreferencesServices::isLoggedIn() ? Route::home() : Route::signIn();
+    m_router->pushReplacementAll(ScreenFactory::create(first));
+    watchFirstFrame();
+}
+
+MainApp::~MainApp()
+{
+    if (AppConst::navKey() == m_navigator.get())
+        AppConst::setNavKey(nullptr);
+    if (RouterView::root() == m_router)
+        RouterView::setRoot(nullptr);
+    AppProviders::clear();
+}
+
+void MainApp::makeStateHolders()
+{
+    // The holders live as long as the root; creating AuthController starts its init().
+    if (!AppProviders::authController())
+        AuthController::create(this);
+    if (!AppProviders::settingsProvider())
+        AppProviders::setSettingsProvider(new SettingsProvider(this));
+    if (!AppProviders::homeProvider())
+        AppProviders::setHomeProvider(new HomeProvider(this));
+    if (!AppProviders::mockProvider())
+        AppProviders::setMockProvider(new MockProvider(this));
+}
+
+void MainApp::watchFirstFrame()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    // The first paint of the root is the first frame of the window.
+    installEventFilter(this);
+}
+
+bool MainApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Paint && !m_afterFirstFrameDone) {
+        m_afterFirstFrameDone = true;
+        removeEventFilter(this);
+        // Runs once the frame is out, never inside the paint.
+        QTimer::singleShot(0, this, [this] {
+            Q_EMIT firstFrameDrawn();
+            if (m_afterFirstFrame)
+                m_afterFirstFrame();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainApp::startAfterFirstFrame()
+{
+    if (AuthController *auth = AppProviders::authController())
+        DetachedTask::start(auth->init(), u"Sign-in check"_s);
+    if (HomeProvider *home = AppProviders::homeProvider())
+        DetachedTask::start(home->configure(), u"Configuration"_s);
+    DetachedTask::start(NotificationService::init(), u"Notification service"_s);
+}

@@ -1,0 +1,89 @@
+#include "auth/auth_scaffold.h"
+
+#include "auth/auth_controller.h"
+#include "auth/auth_header.h"
+#include "widgets/busy_veil.h"
+
+#include <QFrame>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+AuthScaffold::AuthScaffold(QWidget *parent)
+    : QWidget(parent)
+    , m_header(new AuthHeader)
+{
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, QColor(0xF2, 0xF3, 0xF5));
+    setPalette(page);
+
+    auto *content = new QWidget;
+    content->setObjectName(u"authContent"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 24);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+
+    auto *card = new QFrame;
+    card->setObjectName(u"authCard"_s);
+    card->setMaximumWidth(kCardMaxWidth);
+    card->setStyleSheet(u"QFrame#authCard { background: white; border-radius: 12px; }"
+                        u" QFrame#authCard QPushButton { min-width: 0px; }"_s);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_card = new QVBoxLayout(card);
+    m_card->setContentsMargins(20, 20, 20, 20);
+    m_card->setSpacing(10);
+
+    column->addSpacing(20);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(12, 0, 12, 0);
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    m_veil = new BusyVeil(this);
+    if (AuthController *auth = AuthController::of())
+        connect(auth, &AuthController::changed, this, &AuthScaffold::updateBusy);
+    updateBusy();
+}
+
+bool AuthScaffold::busy() const
+{
+    const AuthController *auth = AuthController::of();
+    return m_localBusy || (auth && auth->loading());
+}
+
+void AuthScaffold::setLocalBusy(bool busy)
+{
+    m_localBusy = busy;
+    updateBusy();
+}
+
+void AuthScaffold::updateBusy()
+{
+    m_veil->setBusy(busy());
+}
+
+void AuthScaffold::resizeEvent(QResizeEvent *event)
+{
+    const QWidget *win = window();
+    const int windowHeight = win ? win->height() : event->size().height();
+    m_header->setFixedHeight(qMax(120, int(windowHeight * 0.4)));
+    QWidget::resizeEvent(event);
+}

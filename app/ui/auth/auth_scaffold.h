@@ -1,0 +1,39 @@
+#pragma once
+
+// The frame of the sign-in and sign-up screens: the star-field header over
+// 40 % of the window's height, a white card at most 340 wide centred below it
+// on a light grey page, and the busy veil that covers everything while the
+// screen or the signed-in state is busy.
+
+#include <QWidget>
+
+class AuthController;
+class AuthHeader;
+class BusyVeil;
+class QVBoxLayout;
+
+class AuthScaffold : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kCardMaxWidth = 340;
+
+    explicit AuthScaffold(QWidget *parent = nullptr);
+
+    QVBoxLayout *cardLayout() const { return m_card; }
+    // The screen's own busy flag; the veil also shows while AuthController is loading.
+    void setLocalBusy(bool busy);
+    bool localBusy() const { return m_localBusy; }
+    bool busy() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateBusy();
+
+    AuthHeader *m_header;
+    QVBoxLayout *m_card;
+    BusyVeil *m_veil;
+    bool m_localBusy = false;
+};

@@ -1,0 +1,93 @@
+#include "auth/phone_login_screen.h"
+
+#include "auth/auth_controller.h"
+#include "auth/auth_scaffold.h"
+#include "home/detached_task.h"
+#include "navigation/screen_factory.h"
+#include "navigation/w_router_pp.h"
+#include "theme/my_text.h"
+#include "widgets/pinned_fonts.h"
+#include "widgets/phone_input.h"
+#include "widgets/text_field.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const bool registered = ScreenFactory::registerRoute(
+    Route::signInName(), [](const Route &) { return new PhoneLoginScreen; }, u"Login"_s);
+}
+
+PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_scaffold(new AuthScaffold(this))
+    , m_phone(new PhoneInput)
+    , m_password(new TextField(u"Password"_s, u"Enter your password"_s, MyText::labelStyle()))
+    , m_continue(new QPushButton(u"Continue"_s))
+    , m_signUp(new QPushButton(u"Sign Up"_s))
+{
+    setObjectName(u"PhoneLoginScreen"_s);
+    QVBoxLayout *card = m_scaffold->cardLayout();
+    card->addWidget(PinnedText::title(u"Login"_s));
+    card->addWidget(PinnedText::subtitle(u"Enter your phone number to proceed"_s));
+    card->addSpacing(6);
+    card->addWidget(PinnedText::label(u"Mobile Number"_s));
+    card->addWidget(m_phone);
+    m_password->setMasked(true);
+    m_password->setValidator([](const QString &text) {
+        return text.isEmpty() ? u"Password is required"_s : QString();
+    });
+    card->addWidget(m_password);
+    card->addSpacing(8);
+    m_continue->setProperty("variant", u"filled"_s);
+    m_continue->setDefault(true);
+    card->addWidget(m_continue);
+    m_signUp->setProperty("variant", u"outlined"_s);
+    card->addWidget(m_signUp);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_scaffold);
+
+    connect(m_continue, &QPushButton::clicked, this, [this] {
+        DetachedTask::start(submit(), u"Sign-in"_s);
+    });
+    connect(m_password->edit(), &QLineEdit::returnPressed, m_continue, &QPushButton::click);
+    connect(m_signUp, &QPushButton::clicked, this, [this] {
+        if (!busy())
+            WRouterPP::pushReplacement(this, Route::signUp());
+    });
+}
+
+bool PhoneLoginScreen::busy() const
+{
+    return m_scaffold->busy();
+}
+
+bool PhoneLoginScreen::validate()
+{
+    const bool phone = m_phone->validate();
+    const bool password = m_password->validate();
+    return phone && password;
+}
+
+QCoro::Task<void> PhoneLoginScreen::submit()
+{
+    if (busy() || !validate())
+        co_return;
+    AuthController *auth = AuthController::of();
+    if (!auth)
+        co_return;
+    const QString phone = m_phone->number();
+    const QString password = m_password->text();
+    QPointer<PhoneLoginScreen> self(this);
+    m_scaffold->setLocalBusy(true);
+    // A successful sign-in replaces every screen, this one included.
+    co_await auth->signIn(phone, password);
+    if (self)
+        self->m_scaffold->setLocalBusy(false);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A course tile: the course's picture, darkened towards the bottom, with its
+// name and description at the bottom left. Tapping opens the course's
+// departments; administrators also get a delete button and long-press editing.
+
+#include "models/course.h"
+
+#include <QFrame>
+#include <QImage>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+class CourseCard : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 600;
+
+    explicit CourseCard(const Course &course, QWidget *parent = nullptr);
+
+    const Course &course() const { return m_course; }
+    void setImage(const QImage &image);
+    bool hasImage() const { return !m_image.isNull(); }
+    // Present for administrators only.
+    QToolButton *deleteButton() const { return m_delete; }
+
+    // What a tap and a long press do; also used by keyboard activation.
+    void open();
+    void edit();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Course m_course;
+    QImage m_image;
+    QLabel *m_name;
+    QLabel *m_description;
+    QToolButton *m_delete = nullptr;
+    QTimer *m_longPress;
+    bool m_longPressed = false;
+};

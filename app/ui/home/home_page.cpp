@@ -1,0 +1,247 @@
+#include "home/home_page.h"
+
+#include "auth/auth_controller.h"
+#include "home/course_card.h"
+#include "home/course_grid.h"
+#include "home/detached_task.h"
+#include "home/home_provider.h"
+#include "home/mock_test_tile.h"
+#include "log.h"
+#include "navigation/sise_pp.h"
+#include "widgets/busy_veil.h"
+#include "widgets/carousel.h"
+#include "widgets/image_loader.h"
+
+#include "widgets/pinned_fonts.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString courseKey(const Course &course)
+{
+    return course.id() + u'\x1f' + course.name() + u'\x1f' + course.description() + u'\x1f' + course.image();
+}
+
+} // namespace
+
+HomePage::HomePage(QWidget *parent)
+    : QWidget(parent)
+    , m_tagline(new QLabel(u"A Forestep for\nFuture Engineers"_s))
+    , m_search(new QLineEdit)
+    , m_carousel(new Carousel)
+    , m_grid(new CourseGrid)
+    , m_tile(new MockTestTile)
+{
+    setObjectName(u"HomePage"_s);
+    setProperty("role", u"page"_s);
+    setAttribute(Qt::WA_StyledBackground);
+
+    QFont light = m_tagline->font();
+    light.setPixelSize(34);
+    light.setWeight(QFont::Light);
+    m_tagline->setFont(light);
+    m_tagline->setObjectName(u"tagline"_s);
+    m_tagline->setStyleSheet(u"color: #111827; font-size: 34px; font-weight: 300;"_s);
+
+    m_search->setObjectName(u"courseSearch"_s);
+    m_search->setPlaceholderText(u"Search courses"_s);
+    m_search->setClearButtonEnabled(true);
+    m_search->setAccessibleName(u"Search courses"_s);
+    connect(m_search, &QLineEdit::textChanged, this, &HomePage::showCourses);
+
+    auto *head = new QWidget;
+    head->setObjectName(u"headBlock"_s);
+    auto *headColumn = new QVBoxLayout(head);
+    headColumn->setContentsMargins(0, 0, 0, 0);
+    headColumn->setSpacing(14);
+    headColumn->addWidget(m_tagline);
+    headColumn->addWidget(m_search);
+    headColumn->addWidget(m_carousel);
+    headColumn->addStretch(1);
+
+    auto *content = new QWidget;
+    content->setObjectName(u"homeContent"_s);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(18);
+    m_top = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_top->setSpacing(18);
+    m_top->addWidget(head, 1, Qt::AlignTop);
+    m_top->addWidget(m_grid, 1, Qt::AlignTop);
+    column->addLayout(m_top);
+    column->addWidget(m_tile);
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(u"homeScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    connect(m_carousel, &Carousel::slideLongPressed, this, &HomePage::deleteBanner);
+
+    // The desktop's pull-to-refresh.
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Refresh), QKeySequence(u"Ctrl+R"_s)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            DetachedTask::start(refresh(), u"Refreshing the home page"_s);
+        });
+    }
+
+    m_veil = new BusyVeil(this);
+    if (HomeProvider *home = HomeProvider::of())
+        connect(home, &HomeProvider::changed, this, &HomePage::redraw);
+    relayout();
+    redraw();
+}
+
+QList<Course> HomePage::matching(const QList<Course> &courses, const QString &search)
+{
+    const QString needle = search.toLower();
+    QList<Course> found;
+    for (const Course &course : courses)
+        if (course.name().toLower().contains(needle))
+            found.append(course);
+    return found;
+}
+
+QStringList HomePage::shownCourseNames() const
+{
+    QStringList names;
+    for (const CourseCard *card : m_grid->cards())
+        names.append(card->course().name());
+    return names;
+}
+
+QCoro::Task<void> HomePage::refresh()
+{
+    HomeProvider *home = HomeProvider::of();
+    if (!home || m_refreshing)
+        co_return;
+    QPointer<HomePage> self(this);
+    m_refreshing = true;
+    co_await home->init();
+    if (self)
+        m_refreshing = false;
+}
+
+void HomePage::redraw()
+{
+    const HomeProvider *home = HomeProvider::of();
+    m_veil->setBusy(home && home->loading());
+    showCourses();
+    showBanners();
+}
+
+void HomePage::showCourses()
+{
+    const HomeProvider *home = HomeProvider::of();
+    const QList<Course> courses = matching(home ? home->courses() : QList<Course>{}, m_search->text());
+    QStringList keys;
+    for (const Course &course : courses)
+        keys.append(courseKey(course));
+    // Administrator controls depend on the flag at drawing time.
+    keys.append(AuthController::isAdminUser() ? u"admin"_s : u"user"_s);
+    if (keys == m_shownCourseKeys)
+        return;
+    m_shownCourseKeys = keys;
+    QList<CourseCard *> cards;
+    for (const Course &course : courses) {
+        auto *card = new CourseCard(course);
+        // A picture that cannot be had leaves the card's dark background.
+        ImageLoader::shared().load(QUrl(course.image()), card, [card](const QImage &image) {
+            if (!image.isNull())
+                card->setImage(image);
+        });
+        cards.append(card);
+    }
+    m_grid->setCards(cards);
+}
+
+void HomePage::showBanners()
+{
+    const HomeProvider *home = HomeProvider::of();
+    const QList<AppBanner> banners = home ? home->banners() : QList<AppBanner>{};
+    QStringList keys;
+    for (const AppBanner &banner : banners)
+        keys.append(banner.id() + u'\x1f' + banner.image());
+    if (keys == m_shownBannerKeys)
+        return;
+    m_shownBannerKeys = keys;
+    m_carousel->setSlideCount(int(banners.size()));
+    m_bannerGeneration = m_carousel->generation();
+    for (int i = 0; i < banners.size(); ++i)
+        ImageLoader::shared().load(QUrl(banners[i].image()), m_carousel,
+                                   [carousel = m_carousel, i, generation = m_bannerGeneration](const QImage &image) {
+                                       if (!image.isNull() && carousel->generation() == generation)
+                                           carousel->setSlideImage(i, image);
+                                   });
+}
+
+void HomePage::deleteBanner(int index)
+{
+    // Administrators only; for anyone else a long press does nothing.
+    const HomeProvider *home = HomeProvider::of();
+    if (!AuthController::isAdminUser() || !home || index < 0 || index >= home->banners().size())
+        return;
+    DetachedTask::start(removeBanner(home->banners().at(index).id()), u"Deleting a banner"_s);
+}
+
+QCoro::Task<void> HomePage::removeBanner(QString bannerId)
+{
+    HomeProvider *home = HomeProvider::of();
+    if (!home)
+        co_return;
+    std::optional<AppBanner> banner;
+    for (const AppBanner &candidate : home->banners())
+        if (candidate.id() == bannerId)
+            banner = candidate;
+    if (!banner)
+        co_return;
+    const AppBanner target = *banner;
+    try {
+        const RespModel<bool> reply = co_await target.delete_();
+        if (!reply.details.value_or(false))
+            Log::warning(u"Deleting banner "_s + bannerId + u" failed: "_s + reply.message);
+    } catch (const std::exception &error) {
+        Log::error(u"Deleting banner "_s + bannerId + u" failed: "_s + QString::fromUtf8(error.what()));
+    }
+    co_await home->loadBanners();
+}
+
+void HomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void HomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+}
+
+void HomePage::relayout()
+{
+    const double width = SisePP::width(this);
+    m_wide = width > kWideAbove;
+    m_top->setDirection(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_grid->setColumns(width > kTwoColumnsAbove ? 2 : 1);
+    m_carousel->setViewportFraction(m_wide ? 1.0 : 0.8);
+    m_carousel->setCurve(m_wide ? Carousel::emphasizedCurve() : Carousel::fastOutSlowInCurve());
+}

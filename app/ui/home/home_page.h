@@ -1,0 +1,75 @@
+#pragma once
+
+// The first page of the home shell: the tagline, the course search, the
+// banner carousel, the grid of courses and the mock-test tile. Everything it
+// draws comes from HomeProvider at the moment of drawing; it keeps only the
+// search text. Wider than 1000 the head block and the grid stand side by
+// side; the grid has two columns wider than 720.
+
+#include "models/course.h"
+
+#include <QCoroTask>
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class BusyVeil;
+class Carousel;
+class CourseGrid;
+class MockTestTile;
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+
+class HomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWideAbove = 1000;
+    static constexpr int kTwoColumnsAbove = 720;
+
+    explicit HomePage(QWidget *parent = nullptr);
+
+    QLabel *tagline() const { return m_tagline; }
+    QLineEdit *searchBox() const { return m_search; }
+    Carousel *carousel() const { return m_carousel; }
+    CourseGrid *courseGrid() const { return m_grid; }
+    MockTestTile *mockTestTile() const { return m_tile; }
+    bool wideLayout() const { return m_wide; }
+    // The names of the course cards shown, in order.
+    QStringList shownCourseNames() const;
+    bool refreshing() const { return m_refreshing; }
+
+    // The courses whose name holds the search text, ignoring case, in order.
+    static QList<Course> matching(const QList<Course> &courses, const QString &search);
+
+    // Pull-to-refresh: reloads the catalogue state.
+    QCoro::Task<void> refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void redraw();
+    void relayout();
+    void showCourses();
+    void showBanners();
+    void deleteBanner(int index);
+    QCoro::Task<void> removeBanner(QString bannerId);
+
+    QLabel *m_tagline;
+    QLineEdit *m_search;
+    Carousel *m_carousel;
+    CourseGrid *m_grid;
+    MockTestTile *m_tile;
+    QBoxLayout *m_top;
+    BusyVeil *m_veil;
+    bool m_wide = false;
+    bool m_refreshing = false;
+    // What the grid and the carousel show, so a notification that changes neither leaves them alone.
+    QStringList m_shownCourseKeys;
+    QStringList m_shownBannerKeys;
+    int m_bannerGeneration = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// Routes of the screens that the home shell and the home page open and that
+// other parts of the application build: the department list of a course, the
+// mock test list, the content form and the shell's top-level pages. Each is
+// shown by whatever screen registers its name with the ScreenFactory; until
+// then the neutral page with its title stands in.
+
+#include "config/data_type.h"
+#include "config/routes.h"
+#include "models/course.h"
+
+#include <QString>
+
+#include <optional>
+
+class HomeRoutes
+{
+public:
+    HomeRoutes() = delete;
+
+    static QString departmentName();     // "department"
+    static QString mockTestsName();      // "mock-tests"
+    static QString contentFormName();    // "content-form"
+    static QString mySemestersName();    // "my-semesters"
+    static QString notificationsName();  // "notifications"
+    static QString downloadsName();      // "downloads"
+    static QString settingsName();       // "settings"
+
+    // DepartmentScreen of a course ("course": the course's JSON).
+    static Route department(const Course &course);
+    // MockTestScreen.
+    static Route mockTests();
+    // The content form for a new record of a kind ("type"), or for editing
+    // one ("record": its JSON). It closes with true after a save.
+    static Route contentForm(DataType type, std::optional<Json> record = std::nullopt);
+};

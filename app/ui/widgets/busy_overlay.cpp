@@ -1,0 +1,141 @@
+#include "widgets/busy_overlay.h"
+
+#include "navigation/router_view.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QWidget *windowFor(const QWidget *context)
+{
+    if (context)
+        return context->window();
+    if (RouterView *root = RouterView::root())
+        return root->window();
+    return QApplication::activeWindow();
+}
+
+BusyOverlay *findOverlay(QWidget *window)
+{
+    return window ? window->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QPixmap blur(const QPixmap &source, qreal radius)
+{
+    if (source.isNull())
+        return source;
+    QGraphicsScene scene;
+    auto *item = new QGraphicsPixmapItem(source);
+    auto *effect = new QGraphicsBlurEffect;
+    effect->setBlurRadius(radius);
+    effect->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
+    item->setGraphicsEffect(effect);
+    scene.addItem(item);
+    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    scene.render(&painter, QRectF(), QRectF(QPointF(0, 0), QSizeF(source.size())));
+    painter.end();
+    QPixmap out = QPixmap::fromImage(result);
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return out;
+}
+} // namespace
+
+BusyOverlay::BusyOverlay(QWidget *window)
+    : QWidget(window)
+    , m_spin(new QTimer(this))
+{
+    setObjectName(u"busyOverlay"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    window->installEventFilter(this);
+    m_spin->setInterval(16);
+    connect(m_spin, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 6) % 360;
+        update();
+    });
+}
+
+void BusyOverlay::setBusy(const QWidget *context, bool busy)
+{
+    QWidget *window = windowFor(context);
+    if (!window)
+        return;
+    BusyOverlay *overlay = findOverlay(window);
+    if (!busy) {
+        if (overlay) {
+            overlay->m_spin->stop();
+            overlay->hide();
+            overlay->deleteLater();
+            overlay->setObjectName(QString());
+        }
+        return;
+    }
+    if (overlay)
+        return;
+    overlay = new BusyOverlay(window);
+    overlay->setGeometry(window->rect());
+    overlay->capture();
+    overlay->show();
+    overlay->raise();
+    overlay->setFocus(Qt::PopupFocusReason);
+    overlay->m_spin->start();
+}
+
+bool BusyOverlay::isBusy(const QWidget *context)
+{
+    return findOverlay(windowFor(context)) != nullptr;
+}
+
+void BusyOverlay::capture()
+{
+    // A downscaled copy blurs in a fraction of the time and looks the same.
+    QWidget *window = parentWidget();
+    const QPixmap shot = window->grab();
+    const QPixmap small = shot.scaled(shot.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_blurred = blur(small, 6);
+}
+
+void BusyOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_blurred.isNull())
+        painter.drawPixmap(rect(), m_blurred);
+    painter.fillRect(rect(), QColor(0, 0, 0, 60));
+    const QPoint c = rect().center();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRect(c - QPoint(36, 36), QSize(72, 72)), 14, 14);
+    QPen pen(QColor(0x04, 0x99, 0xD4), 4, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRect(c - QPoint(18, 18), QSize(36, 36)), -m_angle * 16, 270 * 16);
+}
+
+bool BusyOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void BusyOverlay::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+}
+
+void BusyOverlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}

@@ -1,0 +1,103 @@
+#include "widgets/image_loader.h"
+
+#include "log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString &cacheDirectory()
+{
+    static QString path;
+    return path;
+}
+constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
+constexpr int kMemoryCostKiB = 64 * 1024;
+} // namespace
+
+void ImageLoader::setCacheDirectory(const QString &path) { cacheDirectory() = path; }
+
+ImageLoader &ImageLoader::shared()
+{
+    static auto *instance = new ImageLoader(QCoreApplication::instance());
+    return *instance;
+}
+
+ImageLoader::ImageLoader(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_memory(kMemoryCostKiB)
+{
+    auto *cache = new QNetworkDiskCache(m_network);
+    QString dir = cacheDirectory();
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
+    cache->setCacheDirectory(dir);
+    cache->setMaximumCacheSize(kDiskCacheBytes);
+    m_network->setCache(cache);
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
+{
+    const QString key = url.toString();
+    if (!url.isValid() || url.isEmpty()) {
+        if (done)
+            done(QImage());
+        return;
+    }
+    if (const QImage *hit = m_memory.object(key)) {
+        if (done)
+            done(*hit);
+        return;
+    }
+    const bool started = m_waiting.contains(key);
+    m_waiting[key].append(Waiter{receiver, std::move(done)});
+    if (started)
+        return;
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setTransferTimeout(30000);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            Log::debug(u"Picture not loaded: "_s + reply->errorString());
+            finish(key, QImage());
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        // Decoding a large picture takes long enough to stutter the UI.
+        QPointer<ImageLoader> self(this);
+        QThreadPool::globalInstance()->start([self, key, bytes] {
+            QImage image = QImage::fromData(bytes);
+            if (!image.isNull() && image.width() * image.height() > 4096 * 4096)
+                image = image.scaled(4096, 4096, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            if (self)
+                QMetaObject::invokeMethod(self.data(), [self, key, image] {
+                    if (self)
+                        self->finish(key, image);
+                }, Qt::QueuedConnection);
+        });
+    });
+}
+
+void ImageLoader::finish(const QString &key, const QImage &image)
+{
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    const QList<Waiter> waiters = m_waiting.take(key);
+    for (const Waiter &w : waiters) {
+        if (w.receiver && w.done)
+            w.done(image);
+    }
+}

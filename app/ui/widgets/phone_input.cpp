@@ -1,0 +1,194 @@
+#include "widgets/phone_input.h"
+
+#include <phonenumbers/phonenumberutil.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+namespace {
+
+struct Country
+{
+    QString region;
+    QString name;
+    int callingCode = 0;
+};
+
+const std::vector<Country> &countries()
+{
+    static const std::vector<Country> list = [] {
+        std::vector<Country> result;
+        const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
+        std::set<std::string> regions;
+        util->GetSupportedRegions(&regions);
+        for (const std::string &region : regions) {
+            const QString code = QString::fromStdString(region);
+            const QLocale::Territory territory = QLocale::codeToTerritory(code);
+            QString name = territory == QLocale::AnyTerritory ? code : QLocale::territoryToString(territory);
+            result.push_back({code, name, util->GetCountryCodeForRegion(region)});
+        }
+        std::sort(result.begin(), result.end(), [](const Country &a, const Country &b) {
+            return QString::localeAwareCompare(a.name, b.name) < 0;
+        });
+        return result;
+    }();
+    return list;
+}
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit() && c.unicode() < 128)
+            digits.append(c);
+    return digits;
+}
+
+// The number as the country's numbering plan reads it, when it is a mobile number there.
+std::optional<PhoneNumber> parsedMobile(const QString &digits, const QString &region)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
+    PhoneNumber parsed;
+    if (util->Parse(digits.toStdString(), region.toStdString(), &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
+        return std::nullopt;
+    if (!util->IsValidNumberForRegion(parsed, region.toStdString()))
+        return std::nullopt;
+    const PhoneNumberUtil::PhoneNumberType type = util->GetNumberType(parsed);
+    if (type != PhoneNumberUtil::MOBILE && type != PhoneNumberUtil::FIXED_LINE_OR_MOBILE)
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace
+
+PhoneInput::PhoneInput(QWidget *parent)
+    : QWidget(parent)
+    , m_country(new QComboBox(this))
+    , m_number(new QLineEdit(this))
+    , m_error(new QLabel(this))
+{
+    for (const Country &country : countries())
+        m_country->addItem(u"%1 (+%2)"_s.arg(country.name).arg(country.callingCode), country.region);
+    m_country->setMaxVisibleItems(12);
+    m_country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_country->setMinimumContentsLength(8);
+    m_country->setAccessibleName(u"Country"_s);
+    setRegion(QString::fromLatin1(kDefaultRegion));
+
+    m_number->setPlaceholderText(u"Mobile number"_s);
+    m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9 ]{0,20}"_s), m_number));
+    m_number->setAccessibleName(u"Mobile number"_s);
+
+    m_error->setProperty("role", u"errorText"_s);
+    m_error->setWordWrap(true);
+    m_error->hide();
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_country, 2);
+    row->addWidget(m_number, 3);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(row);
+    column->addWidget(m_error);
+
+    connect(m_number, &QLineEdit::textEdited, this, &PhoneInput::edited);
+    connect(m_country, &QComboBox::currentIndexChanged, this, &PhoneInput::edited);
+}
+
+QString PhoneInput::regionCode() const
+{
+    return m_country->currentData().toString();
+}
+
+int PhoneInput::callingCode() const
+{
+    return PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(regionCode().toStdString());
+}
+
+bool PhoneInput::setRegion(const QString &regionCode)
+{
+    const int index = m_country->findData(regionCode.toUpper());
+    if (index < 0)
+        return false;
+    m_country->setCurrentIndex(index);
+    return true;
+}
+
+QString PhoneInput::nationalNumber() const
+{
+    return digitsOf(m_number->text());
+}
+
+void PhoneInput::setNationalNumber(const QString &number)
+{
+    m_number->setText(number);
+}
+
+QString PhoneInput::number() const
+{
+    const QString digits = nationalNumber();
+    // A trunk prefix typed in front (a leading 0 in many countries) is not part of the number sent.
+    if (const auto parsed = parsedMobile(digits, regionCode())) {
+        std::string national;
+        PhoneNumberUtil::GetInstance()->GetNationalSignificantNumber(*parsed, &national);
+        return u"+"_s + QString::number(callingCode()) + QString::fromStdString(national);
+    }
+    return u"+"_s + QString::number(callingCode()) + digits;
+}
+
+bool PhoneInput::isValidMobile(const QString &nationalDigits, const QString &regionCode)
+{
+    return parsedMobile(digitsOf(nationalDigits), regionCode).has_value();
+}
+
+QString PhoneInput::validationError() const
+{
+    if (m_number->text().trimmed().isEmpty())
+        return u"Mobile number is required"_s;
+    if (!isValidMobile(nationalNumber(), regionCode()))
+        return u"Mobile number is invalid"_s;
+    return {};
+}
+
+bool PhoneInput::validate()
+{
+    const QString message = validationError();
+    showError(message);
+    return message.isEmpty();
+}
+
+QString PhoneInput::shownError() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void PhoneInput::showError(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    m_number->setProperty("error", !message.isEmpty());
+    m_number->style()->unpolish(m_number);
+    m_number->style()->polish(m_number);
+}

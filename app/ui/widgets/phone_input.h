@@ -1,0 +1,56 @@
+#pragma once
+
+// A mobile-number field with a country selector: every country the phone
+// metadata knows, named in English, with its calling code. Validation follows
+// the chosen country's numbering plan and accepts only mobile numbers.
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+class PhoneInput : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr auto kDefaultRegion = "IN";
+
+    explicit PhoneInput(QWidget *parent = nullptr);
+
+    // ISO 3166 code of the chosen country, e.g. "IN".
+    QString regionCode() const;
+    // The chosen country's calling code, e.g. 91.
+    int callingCode() const;
+    // False when the region is unknown to the phone metadata.
+    bool setRegion(const QString &regionCode);
+
+    // The digits typed (spaces and other characters dropped).
+    QString nationalNumber() const;
+    void setNationalNumber(const QString &number);
+
+    // "+", the calling code and the national significant number, nothing else.
+    QString number() const;
+
+    // The first failing rule's message, empty when the number is acceptable.
+    QString validationError() const;
+    // Checks the rules and shows the first failure under the field.
+    bool validate();
+    QString shownError() const;
+
+    QComboBox *countryBox() const { return m_country; }
+    QLineEdit *numberField() const { return m_number; }
+
+    static bool isValidMobile(const QString &nationalDigits, const QString &regionCode);
+
+Q_SIGNALS:
+    void edited();
+
+private:
+    void showError(const QString &message);
+
+    QComboBox *m_country;
+    QLineEdit *m_number;
+    QLabel *m_error;
+};

@@ -1,0 +1,204 @@
+#include "plugins/desktop_push_client.h"
+
+#include "platform/platform_error.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kMaxRetryMs = 60000;
+constexpr qsizetype kMaxEventBytes = 256 * 1024;
+
+std::optional<QString> optionalText(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+} // namespace
+
+DesktopPushClient::DesktopPushClient(QObject *parent)
+    : PushClient(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_retry(new QTimer(this))
+{
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &DesktopPushClient::connectStream);
+}
+
+DesktopPushClient::~DesktopPushClient()
+{
+    if (m_stream) {
+        m_stream->disconnect(this);
+        m_stream->abort();
+    }
+}
+
+QCoro::Task<void> DesktopPushClient::initialize(const nlohmann::ordered_json &options)
+{
+    const std::optional<QString> url = options.is_object() ? optionalText(options, "url") : std::nullopt;
+    const QUrl parsed(url.value_or(QString()));
+    if (!parsed.isValid() || (parsed.scheme() != u"http"_s && parsed.scheme() != u"https"_s))
+        throw PlatformError("the push channel's address is not a web address");
+    m_url = parsed;
+    m_apiKey = options.is_object() ? optionalText(options, "apiKey").value_or(QString()).toUtf8() : QByteArray();
+    if (!m_topics.isEmpty())
+        connectStream();
+    co_return;
+}
+
+QCoro::Task<void> DesktopPushClient::setAutoInitEnabled(bool enabled)
+{
+    m_autoInit = enabled;
+    co_return;
+}
+
+QCoro::Task<void> DesktopPushClient::subscribeToTopic(const QString &topic)
+{
+    if (topic.isEmpty() || m_topics.contains(topic))
+        co_return;
+    m_topics << topic;
+    if (m_url.isValid() && m_autoInit)
+        connectStream();
+}
+
+QCoro::Task<bool> DesktopPushClient::requestPermission()
+{
+    co_return true;
+}
+
+QCoro::Task<void> DesktopPushClient::deleteToken()
+{
+    co_return;
+}
+
+QCoro::Task<std::optional<QString>> DesktopPushClient::getToken()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> DesktopPushClient::setDeliveryMetricsExportEnabled(bool)
+{
+    co_return;
+}
+
+QCoro::Task<void> DesktopPushClient::setForegroundPresentationOptions(bool, bool, bool)
+{
+    co_return;
+}
+
+bool DesktopPushClient::connected() const
+{
+    return m_stream && m_stream->isRunning();
+}
+
+void DesktopPushClient::connectStream()
+{
+    if (m_stream) {
+        m_stream->disconnect(this);
+        m_stream->abort();
+        m_stream->deleteLater();
+    }
+    m_buffer.clear();
+    m_eventData.clear();
+    QUrl url = m_url;
+    QUrlQuery query(url);
+    query.removeAllQueryItems(u"topics"_s);
+    query.addQueryItem(u"topics"_s, m_topics.join(u','));
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "text/event-stream");
+    request.setRawHeader("Cache-Control", "no-cache");
+    if (!m_apiKey.isEmpty())
+        request.setRawHeader("X-API-KEY", m_apiKey);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setMaximumRedirectsAllowed(5);
+    m_stream = m_network->get(request);
+    m_stream->setReadBufferSize(64 * 1024);
+    connect(m_stream, &QNetworkReply::readyRead, this, &DesktopPushClient::onData);
+    connect(m_stream, &QNetworkReply::finished, this, &DesktopPushClient::onEnded);
+}
+
+void DesktopPushClient::onData()
+{
+    if (!m_stream)
+        return;
+    if (m_stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        m_stream->readAll();
+        return;
+    }
+    m_retryMs = 1000;
+    m_buffer += m_stream->readAll();
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf('\n');
+        if (end < 0)
+            break;
+        QByteArray line = m_buffer.left(end);
+        m_buffer.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty()) {
+            // A blank line ends one event.
+            if (!m_eventData.isEmpty()) {
+                if (auto message = decode(m_eventData))
+                    Q_EMIT messageReceived(*message);
+            }
+            m_eventData.clear();
+        } else if (line.startsWith("data:")) {
+            QByteArray value = line.mid(5);
+            if (value.startsWith(' '))
+                value.remove(0, 1);
+            if (!m_eventData.isEmpty())
+                m_eventData += '\n';
+            m_eventData += value;
+            if (m_eventData.size() > kMaxEventBytes)
+                m_eventData.clear();
+        }
+    }
+    if (m_buffer.size() > kMaxEventBytes)
+        m_buffer.clear();
+}
+
+void DesktopPushClient::onEnded()
+{
+    if (m_stream)
+        m_stream->deleteLater();
+    m_stream = nullptr;
+    m_retry->start(m_retryMs);
+    m_retryMs = qMin(m_retryMs * 2, kMaxRetryMs);
+}
+
+std::optional<PushMessage> DesktopPushClient::decode(const QByteArray &data)
+{
+    const auto json = nlohmann::ordered_json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return std::nullopt;
+    PushMessage message;
+    message.messageId = optionalText(json, "id");
+    message.title = optionalText(json, "title");
+    message.body = optionalText(json, "body");
+    const auto it = json.find("data");
+    if (it != json.end() && it->is_object()) {
+        for (const auto &[key, value] : it->items()) {
+            const QString name = QString::fromStdString(key);
+            if (value.is_string())
+                message.data.insert(name, QString::fromStdString(value.get<std::string>()));
+            else if (value.is_boolean())
+                message.data.insert(name, value.get<bool>());
+            else if (value.is_number_integer())
+                message.data.insert(name, qint64(value.get<std::int64_t>()));
+            else if (value.is_number())
+                message.data.insert(name, value.get<double>());
+            else if (!value.is_null())
+                message.data.insert(name, QString::fromStdString(value.dump()));
+        }
+    }
+    if (const auto topic = optionalText(json, "topic"))
+        message.data.insert(u"topic"_s, *topic);
+    return message;
+}

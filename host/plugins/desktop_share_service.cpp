@@ -1,0 +1,84 @@
+#include "plugins/desktop_share_service.h"
+
+#include "platform/platform_error.h"
+
+#include <QCoroSignal>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Copies through a temporary file that replaces the target only when complete.
+QString copyFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return target.errorString();
+    char buffer[256 * 1024];
+    for (;;) {
+        const qint64 n = source.read(buffer, sizeof buffer);
+        if (n < 0)
+            return source.errorString();
+        if (n == 0)
+            break;
+        if (target.write(buffer, n) != n)
+            return target.errorString();
+    }
+    if (!target.commit())
+        return target.errorString();
+    return {};
+}
+} // namespace
+
+DesktopShareService::DesktopShareService(QWidget *window)
+    : m_window(window)
+{
+}
+
+QCoro::Task<void> DesktopShareService::shareFile(const QString &path, const QString &suggestedName)
+{
+    if (!QFileInfo(path).isFile())
+        throw PlatformError("the file to share does not exist");
+    // The suggested name is a name only: it never leaves the chosen folder.
+    const QString name = QFileInfo(suggestedName.isEmpty() ? path : suggestedName).fileName();
+    auto *dialog = new QFileDialog(m_window, u"Save a copy"_s,
+                                   QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QFileDialog::finished);
+    if (result != QDialog::Accepted || !guard || guard->selectedFiles().isEmpty())
+        co_return;
+    const QString target = guard->selectedFiles().constFirst();
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        co_return;
+    QFutureWatcher<QString> watcher;
+    watcher.setFuture(QtConcurrent::run(copyFile, path, target));
+    co_await qCoro(&watcher, &QFutureWatcher<QString>::finished);
+    const QString error = watcher.result();
+    if (!error.isEmpty())
+        throw PlatformError(QString(u"the copy was not saved: "_s + error).toStdString());
+}
+
+QCoro::Task<void> DesktopShareService::shareText(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    if (m_window && m_window->isVisible())
+        QToolTip::showText(m_window->mapToGlobal(m_window->rect().center()), u"Copied to the clipboard"_s, m_window);
+    co_return;
+}

@@ -1,0 +1,129 @@
+// qn-screens: draws every registered screen to a PNG for a person to look at.
+//   qn-screens OUTDIR [--phone P --password W] [--width W --height H]
+// Reads the installation settings like the application (QUENLO_SETTINGS),
+// keeps its preferences in a temporary folder, signs in when asked, then
+// shows each registered route's sample in a window of the given size, lets
+// it load for a moment and grabs it. The shared notices are drawn too.
+
+#include "app/main_app.h"
+#include "app_providers.h"
+#include "auth/auth_controller.h"
+#include "config/app_const.h"
+#include "config/installation_settings.h"
+#include "navigation/router_view.h"
+#include "navigation/screen_factory.h"
+#include "services/shared_preferences_services.h"
+#include "theme/app_theme.h"
+#include "widgets/busy_overlay.h"
+#include "widgets/config_warning_dialog.h"
+#include "widgets/toast.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget &window, const QString &dir, const QString &name)
+{
+    const QString path = QDir(dir).filePath(name + u".png"_s);
+    const bool ok = window.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"Quenlo"_s);
+    QCoreApplication::setApplicationName(u"QuenloScreens"_s);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(u"outdir"_s, u"Folder for the PNG files"_s);
+    parser.addOption({u"phone"_s, u"Sign in with this number first"_s, u"phone"_s});
+    parser.addOption({u"password"_s, u"Password for --phone"_s, u"password"_s});
+    parser.addOption({u"width"_s, u"Window width"_s, u"width"_s, u"1280"_s});
+    parser.addOption({u"height"_s, u"Window height"_s, u"height"_s, u"720"_s});
+    parser.addOption({u"wait"_s, u"Milliseconds each screen may load"_s, u"ms"_s, u"1500"_s});
+    parser.addHelpOption();
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+    const QString out = parser.positionalArguments().constFirst();
+    QDir().mkpath(out);
+    const int wait = parser.value(u"wait"_s).toInt();
+
+    QString error;
+    if (auto settings = InstallationSettings::load(InstallationSettings::defaultPath(QString()), &error))
+        InstallationSettings::setCurrent(*settings);
+    else
+        std::fprintf(stderr, "qn-screens: settings not loaded: %s\n", qPrintable(error));
+    QTemporaryDir prefs;
+    SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
+    AppConst::setPackageInfo(QStringLiteral(QUENLO_PRODUCT_VERSION));
+    AppTheme::main(app);
+
+    QWidget window;
+    window.setWindowTitle(u"qn"_s);
+    window.resize(parser.value(u"width"_s).toInt(), parser.value(u"height"_s).toInt());
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *root = new MainApp(&window);
+    column->addWidget(root);
+    window.show();
+    settle(wait);
+
+    if (parser.isSet(u"phone"_s)) {
+        if (AuthController *auth = AppProviders::authController()) {
+            auto signIn = auth->signIn(parser.value(u"phone"_s), parser.value(u"password"_s));
+            settle(wait * 2);
+        }
+    }
+
+    int failures = 0;
+    for (const ScreenFactory::Entry &entry : ScreenFactory::entries()) {
+        root->router()->pushReplacementAll(ScreenFactory::create(entry.sample));
+        settle(wait);
+        if (!save(window, out, entry.name))
+            ++failures;
+    }
+
+    // The shared notices over the last screen.
+    root->router()->pushReplacementAll(ScreenFactory::create(Route::signIn()));
+    settle(wait / 2);
+    auto *update = new ConfigWarningDialog(&window, true, u"Update is available to install"_s, u"Update Available"_s,
+                                           u"Update Now"_s);
+    update->open();
+    settle(300);
+    failures += !save(window, out, u"notice-update-available"_s);
+    update->done(0);
+    auto *forced = new ConfigWarningDialog(&window, false, u"App is in maintenance mode. Please try again after some time."_s,
+                                           u"Maintenance Mode"_s);
+    forced->open();
+    settle(300);
+    failures += !save(window, out, u"notice-maintenance"_s);
+    forced->done(0);
+    settle(100);
+    Toast::show(&window, u"You don't have access to this content !"_s);
+    settle(200);
+    failures += !save(window, out, u"toast"_s);
+    BusyOverlay::setBusy(&window, true);
+    settle(300);
+    failures += !save(window, out, u"busy"_s);
+    BusyOverlay::setBusy(&window, false);
+    return failures == 0 ? 0 : 1;
+}
