@@ -32,7 +32,7 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(course.name());
 
-    m_name = PinnedText::title(course.name(), {.size = 18, .color = Qt::white, .maxLine = 1});
+    m_name = PinnedText::title(course.name(), {.size = 18, .color = Qt::white, .maxLine = 2});
     m_description = PinnedText::captions(course.description(), {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
     for (QLabel *label : {m_name, m_description})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
