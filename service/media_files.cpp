@@ -43,10 +43,10 @@ void notFound(httplib::Response &response)
 ByteRange parseRange(const std::string &header, std::uint64_t size)
 {
     ByteRange whole;
-    const std::string spec = trimmed(header);
-    if (spec.rfind("bytes=", 0) != 0)
+    const std::string rangeHeader = trimmed(header);
+    if (rangeHeader.rfind("bytes=", 0) != 0)
         return whole;
-    const std::string set = trimmed(spec.substr(6));
+    const std::string set = trimmed(rangeHeader.substr(6));
     if (set.find(',') != std::string::npos)
         return whole;
     const auto dash = set.find('-');

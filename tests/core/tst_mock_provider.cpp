@@ -56,10 +56,10 @@ std::string s(const QString &text)
 }
 
 // "1;0,2;-": one entry per question in order; "-" for no entry, "" for an empty list.
-QList<std::optional<QList<int>>> parseAnswers(const QString &spec)
+QList<std::optional<QList<int>>> parseAnswers(const QString &rows)
 {
     QList<std::optional<QList<int>>> out;
-    for (const QString &entry : spec.split(u';')) {
+    for (const QString &entry : rows.split(u';')) {
         if (entry == u"-") {
             out.append(std::nullopt);
             continue;

@@ -39,7 +39,7 @@ class TestAccountFlow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_ui = std::make_unique<ScreenHarness>(QnServiceProcess::Options{.demo = true});
+        m_ui = std::make_unique<ScreenHarness>(QnServiceProcess::Options{.demo = true, .extraArgs = {}, .keySource = QnServiceProcess::KeySource::Environment});
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
         InstallationSettings settings = InstallationSettings::current();
