@@ -159,7 +159,13 @@ private:
                          const Json &fields)
     {
         const std::string id = stableId(kind, n);
-        Json record{{"id", id}, {"name", name}, {"image", m_media.cover(id, cover, {800, 450})}};
+        // Catalogue cards lay their own name and description over the picture, so
+        // the picture carries only its art, in the cards' 4:3 shape.
+        DemoCover art = cover;
+        art.kicker.clear();
+        art.title.clear();
+        art.subtitle.clear();
+        Json record{{"id", id}, {"name", name}, {"image", m_media.cover(id, art, {800, 600})}};
         record.update(fields);
         add(endpoint, std::move(record));
         return id;
@@ -377,7 +383,7 @@ private:
         unsigned n = 1;
         for (const DemoCover &cover : covers) {
             const std::string id = stableId(Kind::Banner, n++);
-            add("banners", Json{{"id", id}, {"image", m_media.cover(id, cover, {1200, 500})}});
+            add("banners", Json{{"id", id}, {"image", m_media.cover(id, cover, {1280, 720})}});
         }
     }
 
