@@ -5,7 +5,6 @@
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "theme/top_bar.h"
 
 #include <QLabel>
@@ -33,7 +32,7 @@ QUrl webAddress(const QString &text)
 DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *parent)
     : QWidget(parent)
     , m_address(address)
-    , m_status(PinnedText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
+    , m_status(MyText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
     , m_open(new QPushButton(u"Open in browser"_s))
 {
     setProperty("role", u"page"_s);
@@ -51,7 +50,7 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(16);
     body->addStretch(1);
-    body->addWidget(PinnedText::title(title, {.size = 22, .align = Qt::AlignCenter}));
+    body->addWidget(MyText::title(title, {.size = 22, .align = Qt::AlignCenter}));
     body->addWidget(m_status);
     body->addWidget(m_open, 0, Qt::AlignCenter);
     body->addStretch(2);

@@ -7,7 +7,6 @@
 #include "log.h"
 #include "navigation/screen_factory.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "theme/top_bar.h"
 #include "widgets/busy_veil.h"
 
@@ -58,7 +57,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(8);
     if (showsOwnProfile()) {
-        m_title = PinnedText::title(u"Edit Profile"_s);
+        m_title = MyText::title(u"Edit Profile"_s);
         column->addWidget(m_title);
     }
     column->addWidget(m_form);

@@ -6,7 +6,6 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "widgets/phone_input.h"
 #include "widgets/text_field.h"
 
@@ -32,10 +31,10 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
 {
     setObjectName(u"PhoneLoginScreen"_s);
     QVBoxLayout *card = m_scaffold->cardLayout();
-    card->addWidget(PinnedText::title(u"Login"_s));
-    card->addWidget(PinnedText::subtitle(u"Enter your phone number to proceed"_s));
+    card->addWidget(MyText::title(u"Login"_s));
+    card->addWidget(MyText::subtitle(u"Enter your phone number to proceed"_s));
     card->addSpacing(6);
-    card->addWidget(PinnedText::label(u"Mobile Number"_s));
+    card->addWidget(MyText::label(u"Mobile Number"_s));
     card->addWidget(m_phone);
     m_password->setMasked(true);
     m_password->setValidator([](const QString &text) {

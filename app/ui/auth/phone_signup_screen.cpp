@@ -6,7 +6,6 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "widgets/phone_input.h"
 #include "widgets/text_field.h"
 
@@ -42,10 +41,10 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
 {
     setObjectName(u"PhoneSignupScreen"_s);
     QVBoxLayout *card = m_scaffold->cardLayout();
-    card->addWidget(PinnedText::title(u"Sign Up"_s));
-    card->addWidget(PinnedText::subtitle(u"Enter your phone number to proceed"_s));
+    card->addWidget(MyText::title(u"Sign Up"_s));
+    card->addWidget(MyText::subtitle(u"Enter your phone number to proceed"_s));
     card->addSpacing(6);
-    card->addWidget(PinnedText::label(u"Mobile Number"_s));
+    card->addWidget(MyText::label(u"Mobile Number"_s));
     card->addWidget(m_phone);
     m_password->setMasked(true);
     m_password->setValidator(required);
@@ -73,7 +72,7 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
     tick->setPixmap(QIcon(u":/quenlo/widgets/check_box_ticked.svg"_s).pixmap(18, 18));
     notice->addStretch(1);
     notice->addWidget(tick);
-    notice->addWidget(PinnedText::captions(u" Agree terms & privacy polices"_s, {.size = 12, .color = QColor(0x66, 0x66, 0x66)}));
+    notice->addWidget(MyText::captions(u" Agree terms & privacy polices"_s, {.size = 12, .color = QColor(0x66, 0x66, 0x66)}));
     notice->addStretch(1);
     card->addWidget(m_notice);
 

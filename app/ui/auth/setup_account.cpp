@@ -10,7 +10,6 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "widgets/busy_veil.h"
 #include "widgets/toast.h"
 
@@ -64,8 +63,8 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(8);
-    column->addWidget(PinnedText::title(u"SetUp your Account"_s));
-    column->addWidget(PinnedText::subtitle(u"Thanks for signing up! Let\u2019s get you started..."_s));
+    column->addWidget(MyText::title(u"SetUp your Account"_s));
+    column->addWidget(MyText::subtitle(u"Thanks for signing up! Let\u2019s get you started..."_s));
     column->addSpacing(8);
     column->addWidget(m_form);
     column->addSpacing(8);

@@ -7,7 +7,6 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "theme/top_bar.h"
 #include "widgets/busy_veil.h"
 
@@ -34,8 +33,8 @@ SetupDevice::SetupDevice(const QString &deviceId, QWidget *parent)
     : QWidget(parent)
     , m_deviceId(deviceId)
     , m_icon(new QLabel)
-    , m_title(PinnedText::title(QString(), {.size = 22, .align = Qt::AlignCenter}))
-    , m_message(PinnedText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
+    , m_title(MyText::title(QString(), {.size = 22, .align = Qt::AlignCenter}))
+    , m_message(MyText::subtitle(QString(), {.size = 15, .color = QColor(0x4B, 0x55, 0x63)}))
     , m_bottomBar(new QWidget)
 {
     setObjectName(u"SetupDevice"_s);

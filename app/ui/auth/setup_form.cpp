@@ -3,7 +3,6 @@
 #include "auth/auth_controller.h"
 #include "home/home_provider.h"
 #include "theme/text_style.h"
-#include "widgets/pinned_fonts.h"
 #include "widgets/text_field.h"
 
 #include <QComboBox>
@@ -32,7 +31,6 @@ QLabel *fieldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     labelStyle().applyTo(label);
-    PinnedText::pin(label, labelStyle());
     return label;
 }
 

@@ -6,7 +6,6 @@
 #include "home/home_routes.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -32,8 +31,8 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(course.name());
 
-    m_name = PinnedText::title(course.name(), {.size = 18, .color = Qt::white, .maxLine = 2});
-    m_description = PinnedText::captions(course.description(), {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
+    m_name = MyText::title(course.name(), {.size = 18, .color = Qt::white, .maxLine = 2});
+    m_description = MyText::captions(course.description(), {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
     for (QLabel *label : {m_name, m_description})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 

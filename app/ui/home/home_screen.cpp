@@ -9,7 +9,6 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 #include "widgets/app_logo.h"
 
 #include <QButtonGroup>
@@ -56,7 +55,7 @@ QWidget *emptyPage(const QString &title)
     page->setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(PinnedText::title(title, {.size = 22}));
+    column->addWidget(MyText::title(title, {.size = 22}));
     column->addStretch(1);
     return page;
 }

@@ -3,7 +3,6 @@
 #include "home/home_routes.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -26,8 +25,8 @@ MockTestTile::MockTestTile(QWidget *parent)
     column->setContentsMargins(20, 16, 20, 18);
     column->setSpacing(4);
     column->addStretch(1);
-    auto *title = PinnedText::title(u"Mock Test"_s, {.size = 22, .color = Qt::white, .maxLine = 1});
-    auto *caption = PinnedText::captions(
+    auto *title = MyText::title(u"Mock Test"_s, {.size = 22, .color = Qt::white, .maxLine = 1});
+    auto *caption = MyText::captions(
         u"Practice allocating time to different sections to improve speed and efficiency."_s,
         {.size = 13, .color = QColor(0xD1, 0xD5, 0xDB), .maxLine = 2});
     for (QWidget *label : {static_cast<QWidget *>(title), static_cast<QWidget *>(caption)}) {

@@ -1,7 +1,6 @@
 #include "widgets/no_data_widget.h"
 
 #include "theme/my_text.h"
-#include "widgets/pinned_fonts.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -16,9 +15,9 @@ NoDataWidget::NoDataWidget(const QString &title, const QString &message, QWidget
     icon->setPixmap(QIcon(u":/quenlo/widgets/inbox.svg"_s).pixmap(96, 96));
     icon->setAlignment(Qt::AlignCenter);
 
-    m_title = PinnedText::title(title, {.size = 18, .align = Qt::AlignCenter});
+    m_title = MyText::title(title, {.size = 18, .align = Qt::AlignCenter});
     m_title->setObjectName(u"noDataTitle"_s);
-    m_message = PinnedText::captions(message, {.size = 14, .color = QColor(0x8A, 0x8A, 0x8A), .align = Qt::AlignCenter});
+    m_message = MyText::captions(message, {.size = 14, .color = QColor(0x8A, 0x8A, 0x8A), .align = Qt::AlignCenter});
     m_message->setObjectName(u"noDataMessage"_s);
 
     auto *column = new QVBoxLayout(this);

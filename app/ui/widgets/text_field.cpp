@@ -1,7 +1,6 @@
 #include "widgets/text_field.h"
 
 #include "theme/text_style.h"
-#include "widgets/pinned_fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,6 @@ TextField::TextField(const QString &label, const QString &hint, const TextStyle 
     , m_error(new QLabel(this))
 {
     labelStyle.applyTo(m_label);
-    PinnedText::pin(m_label, labelStyle);
     m_label->setBuddy(m_edit);
     m_edit->setPlaceholderText(hint);
     m_edit->setAccessibleName(label);
