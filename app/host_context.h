@@ -22,6 +22,7 @@ class PaymentCheckout;
 class PushClient;
 class ShareService;
 class UrlLauncher;
+class WebView;
 
 extern "C" {
 
@@ -37,6 +38,9 @@ struct QuenloHostPlugins
     DocumentsFolder *documentsFolder;
     // A fresh checkout for every purchase; the caller owns it.
     PaymentCheckout *(*createPaymentCheckout)(void *host);
+    // A web view inside parent, owned by parent; null when none can be made.
+    // Called only when a page that shows one opens.
+    WebView *(*createWebView)(void *host, QWidget *parent);
 };
 
 struct QuenloHostContext

@@ -44,6 +44,11 @@ void registerPlugins(const QuenloHostContext &context)
         PlatformRegistry::setPaymentCheckoutFactory(
             [create, host] { return std::unique_ptr<PaymentCheckout>(create(host)); });
     }
+    if (plugins->createWebView) {
+        auto create = plugins->createWebView;
+        void *host = context.host;
+        PlatformRegistry::setWebViewFactory([create, host](QWidget *parent) { return create(host, parent); });
+    }
 }
 
 void loadInstallationSettings(const QString &dataDir)

@@ -5,6 +5,7 @@
 #include "host_decisions.h"
 #include "host_window.h"
 #include "plugins/desktop_plugins.h"
+#include "plugins/desktop_web_view_module.h"
 #ifdef Q_OS_WIN
 #include "windows/windows_host.h"
 #endif
@@ -16,7 +17,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #ifndef QUENLO_PRODUCT_VERSION
 #error "QUENLO_PRODUCT_VERSION names the product version compiled into the host"
@@ -50,6 +55,22 @@ void placeWindow(QWidget &window)
         window.move(HostDecisions::centredIn(screen->availableGeometry(), size).topLeft());
 }
 
+void prepareWebViews()
+{
+    // Qt::AA_ShareOpenGLContexts is deliberately left unset: with it Qt makes an
+    // OpenGL context at start-up (on X11 some 55 MB and 35 ms before the first
+    // frame) for a web view most sessions never open. The web view is loaded
+    // later and then draws without sharing the window's contexts.
+#ifdef Q_OS_UNIX
+    // The browser engine refuses to start as root with its sandbox on (as in
+    // containers and kiosk set-ups). The engine only ever shows the operator's
+    // documents from the installation settings, so it runs without it then; a
+    // value the user set is left alone.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,6 +80,7 @@ int main(int argc, char **argv)
 #endif
     // The arguments are taken before Qt removes the ones it understands.
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    prepareWebViews();
     QApplication application(argc, argv);
 
     const QString dataDir = HostDecisions::dataFolder(QCoreApplication::applicationDirPath());
@@ -80,6 +102,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "qn: cannot create the main window\n");
         return 1;
     }
+    DesktopWebViewModule::setPath(DesktopWebViewModule::defaultPath(dataDir));
     auto plugins = std::make_unique<DesktopPlugins>(window.get());
 
     std::vector<const char *> argPointers;

@@ -147,6 +147,9 @@ void MediaFiles::serve(const httplib::Request &request, httplib::Response &respo
         return;
     }
     const std::string type = contentTypeFor(name);
+    // Uploaded pages are shown as documents, never run as the service's own.
+    if (type.rfind("text/html", 0) == 0)
+        response.set_header("Content-Security-Policy", "sandbox");
     if (size == 0) {
         response.status = 200;
         response.set_content("", type);
@@ -197,7 +200,8 @@ std::string contentTypeFor(const std::string &fileName)
         {"gif", "image/gif"},       {"webp", "image/webp"},     {"svg", "image/svg+xml"}, {"mp4", "video/mp4"},
         {"m4v", "video/mp4"},       {"webm", "video/webm"},     {"mkv", "video/x-matroska"}, {"mov", "video/quicktime"},
         {"mp3", "audio/mpeg"},      {"m4a", "audio/mp4"},       {"ogg", "audio/ogg"},   {"txt", "text/plain"},
-        {"csv", "text/csv"},        {"json", "application/json"},
+        {"csv", "text/csv"},        {"json", "application/json"}, {"html", "text/html; charset=utf-8"},
+        {"htm", "text/html; charset=utf-8"},
     };
     for (const auto &[e, type] : types) {
         if (ext == e)

@@ -12,6 +12,7 @@ struct Registry
     DocumentsFolder *documentsFolder = nullptr;
     FilePicker *filePicker = nullptr;
     ShareService *shareService = nullptr;
+    PlatformRegistry::WebViewFactory webViewFactory;
 };
 
 Registry &registry()
@@ -52,5 +53,16 @@ void PlatformRegistry::setFilePicker(FilePicker *picker) { registry().filePicker
 
 ShareService *PlatformRegistry::shareService() { return registry().shareService; }
 void PlatformRegistry::setShareService(ShareService *service) { registry().shareService = service; }
+
+WebView *PlatformRegistry::createWebView(QWidget *parent)
+{
+    const auto &factory = registry().webViewFactory;
+    return factory ? factory(parent) : nullptr;
+}
+
+void PlatformRegistry::setWebViewFactory(WebViewFactory factory)
+{
+    registry().webViewFactory = std::move(factory);
+}
 
 void PlatformRegistry::clear() { registry() = Registry{}; }

@@ -16,6 +16,8 @@ class PaymentCheckout;
 class PushClient;
 class ShareService;
 class UrlLauncher;
+class QWidget;
+class WebView;
 
 class PlatformRegistry
 {
@@ -44,6 +46,13 @@ public:
 
     static ShareService *shareService();
     static void setShareService(ShareService *service);
+
+    // A web view for a page that shows one, made only when that page opens:
+    // the view is a child of parent and goes with it. Nullptr when nobody
+    // registered a factory or the view cannot be made here.
+    using WebViewFactory = std::function<WebView *(QWidget *parent)>;
+    static WebView *createWebView(QWidget *parent);
+    static void setWebViewFactory(WebViewFactory factory);
 
     // Forgets every registration.
     static void clear();

@@ -6,6 +6,7 @@
 #include "plugins/desktop_push_client.h"
 #include "plugins/desktop_share_service.h"
 #include "plugins/desktop_url_launcher.h"
+#include "plugins/desktop_web_view_module.h"
 #include "plugins/test_checkout.h"
 
 #include <QWidget>
@@ -27,6 +28,11 @@ PaymentCheckout *DesktopPlugins::createCheckout(void *host)
     return new TestCheckout(static_cast<QWidget *>(host));
 }
 
+WebView *DesktopPlugins::createWebView(void *, QWidget *parent)
+{
+    return DesktopWebViewModule::create(parent);
+}
+
 QuenloHostPlugins DesktopPlugins::table() const
 {
     QuenloHostPlugins plugins{};
@@ -37,5 +43,6 @@ QuenloHostPlugins DesktopPlugins::table() const
     plugins.urlLauncher = m_urlLauncher.get();
     plugins.documentsFolder = m_documents.get();
     plugins.createPaymentCheckout = &DesktopPlugins::createCheckout;
+    plugins.createWebView = &DesktopPlugins::createWebView;
     return plugins;
 }

@@ -3,7 +3,8 @@
 // Every desktop facility the host registers, made and owned here in the
 // order they are registered: local notifications, (window placement, done by
 // the host itself), file chooser, push client, sharing, URL launcher, then
-// the documents folder and the payment checkout.
+// the documents folder and the payment checkout; web views come from
+// DesktopWebViewModule when a page first asks for one.
 
 #include "host_context.h"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     static PaymentCheckout *createCheckout(void *host);
+    static WebView *createWebView(void *host, QWidget *parent);
 
     std::unique_ptr<DesktopLocalNotifications> m_notifications;
     std::unique_ptr<DesktopFilePicker> m_filePicker;

@@ -1,0 +1,249 @@
+// The document pages (terms and conditions, privacy policy): the web view
+// they load the document into, their notices and the browser fallback, with
+// a recording web view, and once with the desktop's real web view against a
+// real qn-service.
+
+#include "auth/document_page.h"
+#include "config/installation_settings.h"
+#include "navigation/router_view.h"
+#include "platform/platform_registry.h"
+#include "theme/app_theme.h"
+#include "theme/top_bar.h"
+
+#include "e2e/screen_harness.h"
+#include "fixtures/fake_platform.h"
+#include "fixtures/qn_service.h"
+#include "plugins/desktop_web_view_module.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QUrl kTerms(u"https://quenlo.example/terms"_s);
+const QUrl kPrivacy(u"https://quenlo.example/privacy"_s);
+
+void useDocuments(const QString &terms, const QString &privacy)
+{
+    InstallationSettings settings;
+    settings.termsUrl = terms;
+    settings.privacyUrl = privacy;
+    InstallationSettings::setCurrent(settings);
+}
+} // namespace
+
+class TstDocumentPages : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Before the application exists: the browser engine reads its switches once.
+    static void initMain()
+    {
+        // The engine refuses to start as root with its sandbox on.
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // No GPU offscreen; one process keeps the suite quick.
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --single-process --no-zygote");
+    }
+
+private:
+    RouterView m_router;
+    QWidget *m_base = nullptr;
+
+    template<typename Page>
+    Page *open()
+    {
+        auto *page = new Page;
+        [[maybe_unused]] auto closed = m_router.push(page);
+        return page;
+    }
+
+    static QProgressBar *progressOf(QWidget *page) { return page->findChild<QProgressBar *>(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppTheme::main(*qApp);
+        RouterView::setRoot(&m_router);
+        m_router.resize(420, 760);
+        m_router.show();
+    }
+
+    void init()
+    {
+        useDocuments(kTerms.toString(), kPrivacy.toString());
+        m_base = new QWidget;
+        [[maybe_unused]] auto replaced = m_router.pushReplacementAll(m_base);
+    }
+
+    void cleanupTestCase() { RouterView::setRoot(nullptr); }
+
+    void theDocumentLoadsInTheWebView()
+    {
+        FakePlatform platform;
+        auto *page = open<TermsAndCond>();
+        QVERIFY(page->loading());
+        FakeWebView *view = platform.lastWebView();
+        QVERIFY(view);
+        QCOMPARE(view->loads, QList<QUrl>{kTerms});
+        QVERIFY(page->showsDocument());
+        QVERIFY(view->widget()->isVisibleTo(page));
+        QVERIFY(progressOf(page)->isVisibleTo(page));
+
+        view->progress(40);
+        QCOMPARE(progressOf(page)->value(), 40);
+        QVERIFY(page->loading());
+
+        view->finish(true, u"Terms of Use"_s);
+        QVERIFY(!page->loading());
+        QVERIFY(page->showsDocument());
+        QCOMPARE(page->statusText(), QString());
+        QCOMPARE(page->documentTitle(), u"Terms of Use"_s);
+        QVERIFY(!progressOf(page)->isVisibleTo(page));
+        // The web view fills the page below the top bar.
+        const TopBar *bar = page->findChild<TopBar *>();
+        QTRY_COMPARE(view->widget()->width(), page->width());
+        QVERIFY(view->widget()->mapTo(page, QPoint(0, 0)).y() >= bar->height());
+        QVERIFY(platform.urlLauncher.opened.isEmpty());
+        ScreenHarness::snap(page, u"terms_loaded"_s);
+
+        auto *privacy = open<PrivacyPolicyPage>();
+        QCOMPARE(platform.lastWebView()->loads, QList<QUrl>{kPrivacy});
+        QVERIFY(privacy->loading());
+    }
+
+    void aFailedLoadOffersTheBrowserAndAnotherTry()
+    {
+        FakePlatform platform;
+        auto *page = open<PrivacyPolicyPage>();
+        FakeWebView *view = platform.lastWebView();
+        view->finish(false);
+        QVERIFY(!page->loading());
+        QVERIFY(!page->showsDocument());
+        QVERIFY(page->statusText().startsWith(u"The document could not be loaded."_s));
+        QVERIFY(page->openButton()->isVisibleTo(page));
+        QVERIFY(page->retryButton()->isVisibleTo(page));
+        ScreenHarness::snap(page, u"privacy_failed"_s);
+
+        QTest::mouseClick(page->openButton(), Qt::LeftButton);
+        QCOMPARE(platform.urlLauncher.opened, QList<QUrl>{kPrivacy});
+        QCOMPARE(page->statusText(), u"The document has opened in your browser."_s);
+
+        platform.urlLauncher.result = false;
+        QTest::mouseClick(page->openButton(), Qt::LeftButton);
+        QCOMPARE(page->statusText(), u"The document could not be opened in your browser. Please try again."_s);
+
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        QVERIFY(page->loading());
+        QCOMPARE(view->loads, (QList<QUrl>{kPrivacy, kPrivacy}));
+        QVERIFY(progressOf(page)->isVisibleTo(page));
+        view->finish(true);
+        QVERIFY(!page->loading());
+        QVERIFY(page->showsDocument());
+    }
+
+    void withoutAWebAddressThereIsNothingToLoad_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("unset") << QString();
+        QTest::newRow("local file") << u"file:///etc/passwd"_s;
+        QTest::newRow("script") << u"javascript:alert(1)"_s;
+        QTest::newRow("no host") << u"https://"_s;
+    }
+
+    void withoutAWebAddressThereIsNothingToLoad()
+    {
+        QFETCH(QString, address);
+        useDocuments(address, address);
+        FakePlatform platform;
+        auto *page = open<TermsAndCond>();
+        QVERIFY(!page->loading());
+        QVERIFY(platform.webViews().isEmpty());
+        QCOMPARE(page->statusText(), u"This document is not available."_s);
+        QVERIFY(!page->openButton()->isVisibleTo(page));
+        QVERIFY(!page->retryButton()->isVisibleTo(page));
+        QVERIFY(!progressOf(page)->isVisibleTo(page));
+    }
+
+    void withoutAWebViewTheBrowserShowsTheDocument()
+    {
+        FakePlatform platform;
+        PlatformRegistry::setWebViewFactory({});
+        auto *page = open<TermsAndCond>();
+        QVERIFY(!page->loading());
+        QVERIFY(!page->webView());
+        QCOMPARE(page->statusText(), u"This document cannot be shown here. You can read it in your browser."_s);
+        QVERIFY(!page->retryButton()->isVisibleTo(page));
+        ScreenHarness::snap(page, u"terms_no_web_view"_s);
+        QTest::mouseClick(page->openButton(), Qt::LeftButton);
+        QCOMPARE(platform.urlLauncher.opened, QList<QUrl>{kTerms});
+    }
+
+    void theBackControlClosesThePage()
+    {
+        FakePlatform platform;
+        auto *page = open<TermsAndCond>();
+        QCOMPARE(m_router.top(), page);
+        QPointer<FakeWebView> view = platform.lastWebView();
+        QToolButton *back = page->findChild<TopBar *>()->backButton();
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(m_router.top(), m_base);
+        // The page's web view goes with it.
+        QTRY_VERIFY(!view);
+    }
+
+    // The desktop's own web view module, showing a page the service serves.
+    void theDesktopWebViewShowsAServedDocument()
+    {
+        QnServiceProcess service;
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
+        QFile file(service.mediaDir() + u"/terms.html"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!doctype html><html><head><meta charset=\"utf-8\"><title>Terms of Use</title></head>"
+                   "<body><h1>Terms of Use</h1><p>By using Quenlo you agree to these terms.</p></body></html>");
+        file.close();
+        useDocuments(service.uploadsUrl() + u"terms.html"_s, service.uploadsUrl() + u"missing.html"_s);
+
+        DesktopWebViewModule::setPath(QStringLiteral(QUENLO_WEB_VIEW_MODULE));
+        PlatformRegistry::setWebViewFactory(&DesktopWebViewModule::create);
+        auto *page = open<TermsAndCond>();
+        QVERIFY2(page->webView(), "the web view module did not load");
+        QVERIFY(page->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 30000);
+        QVERIFY2(page->showsDocument(), qPrintable(page->statusText()));
+        QTRY_COMPARE(page->documentTitle(), u"Terms of Use"_s);
+        ScreenHarness::snap(page, u"terms_web_engine"_s);
+
+        // A document the service does not have is a failed load, not an error page.
+        auto *privacy = open<PrivacyPolicyPage>();
+        QTRY_VERIFY_WITH_TIMEOUT(!privacy->loading(), 30000);
+        QVERIFY(!privacy->showsDocument());
+        QVERIFY(privacy->openButton()->isVisibleTo(privacy));
+
+        // The view itself refuses anything but web documents.
+        WebView *view = page->webView();
+        QSignalSpy finished(view, &WebView::loadFinished);
+        view->load(QUrl::fromLocalFile(service.mediaDir() + u"/terms.html"_s));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.constFirst().constFirst().toBool(), false);
+
+        [[maybe_unused]] auto replaced = m_router.pushReplacementAll(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PlatformRegistry::clear();
+    }
+};
+
+QTEST_MAIN(TstDocumentPages)
+#include "tst_document_pages.moc"
