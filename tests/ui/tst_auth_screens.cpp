@@ -466,23 +466,26 @@ private Q_SLOTS:
         ScreenHarness::snap(m_ui->router.window(), u"view_profile"_s);
     }
 
-    // No web view in this build: the document goes to the browser.
-    void documentPagesOpenInTheBrowser()
+    // The consent text's links open the document pages, each loading its document in a web view.
+    void documentPagesOpenFromTheConsentText()
     {
         FakePlatform platform;
         auto *screen = qobject_cast<SetupAccount *>(m_ui->show(Route::setupAccount(u"+919876500099"_s)));
         QVERIFY(screen);
         Q_EMIT screen->consentText()->linkActivated(u"terms"_s);
         QTRY_VERIFY(m_ui->top<TermsAndCond>());
-        QTRY_COMPARE(platform.urlLauncher.opened, QList<QUrl>{QUrl(u"https://quenlo.example/terms"_s)});
+        QVERIFY(m_ui->top<TermsAndCond>()->loading());
+        QVERIFY(platform.lastWebView());
+        QCOMPARE(platform.lastWebView()->loads, QList<QUrl>{QUrl(u"https://quenlo.example/terms"_s)});
+        platform.lastWebView()->finish(true);
         QVERIFY(!m_ui->top<TermsAndCond>()->loading());
         ScreenHarness::snap(m_ui->router.window(), u"terms"_s);
         QVERIFY(m_ui->router.back());
         QCOMPARE(m_ui->router.top(), screen);
         Q_EMIT screen->consentText()->linkActivated(u"privacy"_s);
         QTRY_VERIFY(m_ui->top<PrivacyPolicyPage>());
-        QTRY_COMPARE(platform.urlLauncher.opened.size(), 2);
-        QCOMPARE(platform.urlLauncher.opened.last(), QUrl(u"https://quenlo.example/privacy"_s));
+        QCOMPARE(platform.lastWebView()->loads, QList<QUrl>{QUrl(u"https://quenlo.example/privacy"_s)});
+        QVERIFY(platform.urlLauncher.opened.isEmpty());
     }
 
 private:

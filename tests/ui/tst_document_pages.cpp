@@ -68,6 +68,19 @@ private:
         return page;
     }
 
+    // Whether anything dark (the document's text) is drawn in the widget.
+    static bool drawsText(QWidget *widget)
+    {
+        const QImage image = widget->grab().toImage();
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                if (qGray(image.pixel(x, y)) < 80)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     static QProgressBar *progressOf(QWidget *page) { return page->findChild<QProgressBar *>(); }
 
 private Q_SLOTS:
@@ -224,6 +237,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 30000);
         QVERIFY2(page->showsDocument(), qPrintable(page->statusText()));
         QTRY_COMPARE(page->documentTitle(), u"Terms of Use"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(drawsText(page->webView()->widget()), 10000);
         ScreenHarness::snap(page, u"terms_web_engine"_s);
 
         // A document the service does not have is a failed load, not an error page.

@@ -44,7 +44,6 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
 {
     setProperty("role", u"page"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"background: white;"_s);
     auto *bar = new TopBar(title, true);
 
     // A thin line under the top bar while the document loads.
