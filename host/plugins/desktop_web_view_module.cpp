@@ -19,6 +19,33 @@ Module &module()
     return instance;
 }
 
+// The engine warns when it is set up after the application started, which
+// the host arranges on purpose (see main.cpp); those two notices stay out of
+// the log while the module loads and makes its first view.
+class LateSetUpNotices
+{
+public:
+    LateSetUpNotices() { s_previous = qInstallMessageHandler(&LateSetUpNotices::handle); }
+    ~LateSetUpNotices() { qInstallMessageHandler(s_previous); }
+    LateSetUpNotices(const LateSetUpNotices &) = delete;
+    LateSetUpNotices &operator=(const LateSetUpNotices &) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg
+            && (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin"))
+                || message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set"))))
+            return;
+        if (s_previous)
+            s_previous(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 QuenloCreateWebView load()
 {
     Module &m = module();
@@ -65,6 +92,12 @@ QString DesktopWebViewModule::defaultPath(const QString &dataDir)
 
 WebView *DesktopWebViewModule::create(QWidget *parent)
 {
+    static bool madeOne = false;
+    if (madeOne)
+        return module().entry ? module().entry(parent) : nullptr;
+    LateSetUpNotices quiet;
     const QuenloCreateWebView entry = load();
-    return entry ? entry(parent) : nullptr;
+    WebView *view = entry ? entry(parent) : nullptr;
+    madeOne = view != nullptr;
+    return view;
 }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,7 +53,7 @@ public:
         if (::geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         // No GPU offscreen; one process keeps the suite quick.
-        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --single-process --no-zygote");
     }
 
@@ -222,11 +223,9 @@ private Q_SLOTS:
         QnServiceProcess service;
         QString error;
         QVERIFY2(service.start(&error), qPrintable(error));
-        QFile file(service.mediaDir() + u"/terms.html"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<!doctype html><html><head><meta charset=\"utf-8\"><title>Terms of Use</title></head>"
-                   "<body><h1>Terms of Use</h1><p>By using Quenlo you agree to these terms.</p></body></html>");
-        file.close();
+        // The demo's own terms, as the demo service serves them.
+        QVERIFY(QFile::copy(QStringLiteral(QUENLO_SOURCE_DIR "/service/demo_terms.html"),
+                            service.mediaDir() + u"/terms.html"_s));
         useDocuments(service.uploadsUrl() + u"terms.html"_s, service.uploadsUrl() + u"missing.html"_s);
 
         DesktopWebViewModule::setPath(QStringLiteral(QUENLO_WEB_VIEW_MODULE));
@@ -236,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(page->loading());
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 30000);
         QVERIFY2(page->showsDocument(), qPrintable(page->statusText()));
-        QTRY_COMPARE(page->documentTitle(), u"Terms of Use"_s);
+        QTRY_COMPARE(page->documentTitle(), u"Terms and Conditions · Quenlo demo"_s);
         QTRY_VERIFY_WITH_TIMEOUT(drawsText(page->webView()->widget()), 10000);
         ScreenHarness::snap(page, u"terms_web_engine"_s);
 
