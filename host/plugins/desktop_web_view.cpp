@@ -1,6 +1,7 @@
 #include "plugins/desktop_web_view.h"
 
 #include "plugins/desktop_url_launcher.h"
+#include "plugins/desktop_web_navigation.h"
 #include "plugins/desktop_web_view_module.h"
 
 #include <QWebEngineDownloadRequest>
@@ -18,14 +19,7 @@ Q_DECL_IMPORT void initialize();
 
 namespace {
 
-bool isWeb(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
-// Keeps the document's own navigation on the web; telephone and e-mail links
-// the user follows go to the desktop's handlers, everything else is refused.
+// The document's navigation follows DesktopWebNavigation's rule.
 class DocumentPage : public QWebEnginePage
 {
 public:
@@ -34,29 +28,43 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        if (isWeb(url))
+        switch (DesktopWebNavigation::decide(url, type == NavigationTypeLinkClicked, isMainFrame)) {
+        case DesktopWebNavigation::Decision::Follow:
             return true;
-        // Frames inside the document may be blank placeholders.
-        if (!isMainFrame && url.scheme() == QLatin1String("about"))
-            return true;
-        if (type == NavigationTypeLinkClicked && isMainFrame && !isWeb(url))
-            DesktopUrlLauncher().openUrl(url); // refuses all but tel: and mailto:
+        case DesktopWebNavigation::Decision::HandOver:
+            DesktopUrlLauncher().openUrl(url);
+            return false;
+        case DesktopWebNavigation::Decision::Refuse:
+            return false;
+        }
         return false;
     }
 
     // A link meant for another window opens in the desktop's browser instead.
-    QWebEnginePage *createWindow(WebWindowType) override
+    QWebEnginePage *createWindow(WebWindowType) override;
+};
+
+// Stands in for the other window just long enough to learn where it would go.
+class HandOverPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
-        auto *handOver = new QWebEnginePage(profile(), this);
-        connect(handOver, &QWebEnginePage::urlChanged, handOver, [handOver](const QUrl &url) {
-            if (url.isEmpty())
-                return;
-            DesktopUrlLauncher().openUrl(url);
-            handOver->deleteLater();
-        });
-        return handOver;
+        if (isMainFrame) {
+            DesktopUrlLauncher().openUrl(url); // web, telephone and e-mail links only
+            deleteLater();
+        }
+        return false;
     }
 };
+
+QWebEnginePage *DocumentPage::createWindow(WebWindowType)
+{
+    return new HandOverPage(profile(), this);
+}
 
 QWebEngineProfile *documentProfile()
 {
@@ -89,6 +97,8 @@ DesktopWebView *DesktopWebView::create(QWidget *parent)
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // Other windows only from a link the user follows.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     view->setPage(page);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     return new DesktopWebView(view);
@@ -110,7 +120,7 @@ QWidget *DesktopWebView::widget() const
 
 bool DesktopWebView::navigable(const QUrl &url)
 {
-    return url.isValid() && isWeb(url);
+    return DesktopWebNavigation::isWeb(url);
 }
 
 void DesktopWebView::load(const QUrl &address)

@@ -13,16 +13,20 @@
 #include "e2e/screen_harness.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
+#include "plugins/desktop_web_navigation.h"
 #include "plugins/desktop_web_view_module.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QUuid>
 
 #include <unistd.h>
 
@@ -228,7 +232,9 @@ private Q_SLOTS:
                             service.mediaDir() + u"/terms.html"_s));
         useDocuments(service.uploadsUrl() + u"terms.html"_s, service.uploadsUrl() + u"missing.html"_s);
 
-        DesktopWebViewModule::setPath(QStringLiteral(QUENLO_WEB_VIEW_MODULE));
+        // Found the way the host finds it: by its name in the data folder.
+        const QFileInfo module(QStringLiteral(QUENLO_WEB_VIEW_MODULE));
+        DesktopWebViewModule::setPath(DesktopWebViewModule::defaultPath(module.absolutePath()));
         PlatformRegistry::setWebViewFactory(&DesktopWebViewModule::create);
         auto *page = open<TermsAndCond>();
         QVERIFY2(page->webView(), "the web view module did not load");
@@ -252,9 +258,52 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.constFirst().constFirst().toBool(), false);
 
+        // A file that is not a document is never downloaded.
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + u".bin"_s;
+        QFile binary(service.mediaDir() + u"/"_s + name);
+        QVERIFY(binary.open(QIODevice::WriteOnly));
+        binary.write(QByteArray(4096, '\x7f'));
+        binary.close();
+        view->load(QUrl(service.uploadsUrl() + name));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        QCOMPARE(finished.last().constFirst().toBool(), false);
+        const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY(!QFileInfo::exists(downloads + u"/"_s + name));
+
         [[maybe_unused]] auto replaced = m_router.pushReplacementAll(new QWidget);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PlatformRegistry::clear();
+    }
+
+    void theWebViewStaysOnTheWeb_data()
+    {
+        using D = DesktopWebNavigation::Decision;
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("linkClicked");
+        QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<D>("decision");
+        QTest::newRow("https") << u"https://quenlo.example/terms#fees"_s << true << true << D::Follow;
+        QTest::newRow("http redirect") << u"http://quenlo.example/old"_s << false << true << D::Follow;
+        QTest::newRow("frame") << u"https://video.example/embed"_s << false << false << D::Follow;
+        QTest::newRow("blank frame") << u"about:blank"_s << false << false << D::Follow;
+        QTest::newRow("blank document") << u"about:blank"_s << false << true << D::Refuse;
+        QTest::newRow("mail link") << u"mailto:office@quenlo.example"_s << true << true << D::HandOver;
+        QTest::newRow("phone link") << u"tel:+919876500001"_s << true << true << D::HandOver;
+        QTest::newRow("phone without a click") << u"tel:+919876500001"_s << false << true << D::Refuse;
+        QTest::newRow("local file") << u"file:///etc/passwd"_s << true << true << D::Refuse;
+        QTest::newRow("script") << u"javascript:alert(1)"_s << true << true << D::Refuse;
+        QTest::newRow("data") << u"data:text/html,<b>x</b>"_s << true << true << D::Refuse;
+        QTest::newRow("custom") << u"quenlo-admin://wipe"_s << true << true << D::Refuse;
+        QTest::newRow("no host") << u"https:///terms"_s << true << true << D::Refuse;
+    }
+
+    void theWebViewStaysOnTheWeb()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, linkClicked);
+        QFETCH(bool, mainFrame);
+        QFETCH(DesktopWebNavigation::Decision, decision);
+        QCOMPARE(DesktopWebNavigation::decide(QUrl(url), linkClicked, mainFrame), decision);
     }
 };
 
