@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -59,8 +58,8 @@ void prepareWebViews()
 {
     // Qt::AA_ShareOpenGLContexts is deliberately left unset: with it Qt makes an
     // OpenGL context at start-up (on X11 some 55 MB and 35 ms before the first
-    // frame) for a web view most sessions never open. The web view is loaded
-    // later and then draws without sharing the window's contexts.
+    // frame) for a web view most sessions never open. The web view module has
+    // the engine make its shared context when the first document page opens.
 #ifdef Q_OS_UNIX
     // The browser engine refuses to start as root with its sandbox on (as in
     // containers and kiosk set-ups). The engine only ever shows the operator's
