@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -64,9 +65,11 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
     column->addStretch(1);
     m_form->setReadOnly(!showsOwnProfile());
 
+    content->setMaximumWidth(SetupForm::kColumnMaxWidth);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setWidget(content);
 
     auto *outer = new QVBoxLayout(this);
@@ -80,7 +83,14 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         bottom->setObjectName(u"editBottomBar"_s);
         bottom->setStyleSheet(u"QWidget#editBottomBar { background: white; border-top: 1px solid #E5E7EB; }"
                               u" QWidget#editBottomBar QPushButton { min-width: 0px; }"_s);
-        auto *buttons = new QVBoxLayout(bottom);
+        auto *centred = new QHBoxLayout(bottom);
+        centred->setContentsMargins(0, 0, 0, 0);
+        auto *buttonColumn = new QWidget;
+        buttonColumn->setMaximumWidth(SetupForm::kColumnMaxWidth);
+        centred->addStretch(1);
+        centred->addWidget(buttonColumn, 100);
+        centred->addStretch(1);
+        auto *buttons = new QVBoxLayout(buttonColumn);
         buttons->setContentsMargins(24, 12, 24, 16);
         buttons->setSpacing(10);
         m_done = new QPushButton(u"Done"_s);

@@ -94,9 +94,11 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
     column->addWidget(m_create, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
+    content->setMaximumWidth(SetupForm::kColumnMaxWidth);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setWidget(content);
 
     auto *outer = new QVBoxLayout(this);
