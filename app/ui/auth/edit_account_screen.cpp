@@ -1,5 +1,6 @@
 #include "auth/edit_account_screen.h"
 
+#include "auth/auth_busy_veil.h"
 #include "auth/auth_controller.h"
 #include "auth/sentence_case.h"
 #include "auth/setup_form.h"
@@ -8,7 +9,6 @@
 #include "navigation/screen_factory.h"
 #include "theme/my_text.h"
 #include "theme/top_bar.h"
-#include "widgets/busy_veil.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -110,10 +110,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         });
     }
 
-    m_veil = new BusyVeil(this);
-    if (AuthController *auth = AuthController::of())
-        connect(auth, &AuthController::changed, this, &EditAccountScreen::updateBusy);
-    updateBusy();
+    AuthBusyVeil::follow(this);
 }
 
 void EditAccountScreen::showEvent(QShowEvent *event)
@@ -174,10 +171,4 @@ QCoro::Task<void> EditAccountScreen::save()
     profile.userClass = values.userClass;
     // A saved profile replaces every screen by the home screen.
     co_await auth->setProfile(profile);
-}
-
-void EditAccountScreen::updateBusy()
-{
-    const AuthController *auth = AuthController::of();
-    m_veil->setBusy(auth && auth->loading());
 }
