@@ -7,12 +7,15 @@
 #include "home/home_page.h"
 #include "home/home_routes.h"
 #include "home/home_screen.h"
+#include "home/mock_test_tile.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/drag_swipe.h"
 
 #include "e2e/screen_harness.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +150,25 @@ private Q_SLOTS:
         QTRY_COMPARE(m_ui->router.depth(), 2);
         QCOMPARE(m_ui->router.top()->property("routeName").toString(), HomeRoutes::departmentName());
         QCOMPARE(m_shell->selectedIndex(), 0);
+    }
+
+    // In a narrow window, scrolled to the bottom: a drag on the mock-test tile turns the page
+    // and does not open the tests.
+    void narrowWindowScrolledDown()
+    {
+        m_ui->router.resize(480, 800);
+        HomePage *page = homePage();
+        auto *scroll = page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ScreenHarness::snap(m_ui->router.window(), u"home_480_bottom"_s);
+        QWidget *tile = page->mockTestTile();
+        QVERIFY(tile->visibleRegion().boundingRect().height() > 40);
+        const QPoint at = tile->visibleRegion().boundingRect().center();
+        drag(tile, at, QPoint(-(DragSwipe::kTurnDistance + 10), 6));
+        QCOMPARE(m_shell->selectedIndex(), 1);
+        QCOMPARE(m_ui->router.depth(), 1);
     }
 
     // The bottom bar's buttons sit outside the pager and keep working.
