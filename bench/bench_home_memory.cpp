@@ -54,7 +54,17 @@ struct Memory
 {
     long rss = -1; // KiB
     long hwm = -1; // KiB
+    // What the resident size is made of: the process's own heap and stacks,
+    // mapped files (libraries, fonts), shared memory (window surfaces).
+    long anon = -1;
+    long file = -1;
+    long shmem = -1;
 };
+
+long kibOf(const QByteArray &line, int labelLength)
+{
+    return line.mid(labelLength).trimmed().split(' ').constFirst().toLong();
+}
 
 Memory memoryOf(qint64 pid)
 {
@@ -64,9 +74,15 @@ Memory memoryOf(qint64 pid)
         return memory;
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            memory.rss = line.mid(6).trimmed().split(' ').constFirst().toLong();
+            memory.rss = kibOf(line, 6);
         else if (line.startsWith("VmHWM:"))
-            memory.hwm = line.mid(6).trimmed().split(' ').constFirst().toLong();
+            memory.hwm = kibOf(line, 6);
+        else if (line.startsWith("RssAnon:"))
+            memory.anon = kibOf(line, 8);
+        else if (line.startsWith("RssFile:"))
+            memory.file = kibOf(line, 8);
+        else if (line.startsWith("RssShmem:"))
+            memory.shmem = kibOf(line, 9);
     }
     return memory;
 }
@@ -250,7 +266,9 @@ int main(int argc, char **argv)
         const std::optional<Run> run = measure(qn, settingsPath, password);
         if (!run)
             return 1;
-        std::printf("run %d: VmRSS %.1f MB, VmHWM %.1f MB, loaded after %lld ms (%s)\n", i + 1, mb(run->memory.rss),
+        std::printf("run %d: VmRSS %.1f MB (heap %.1f, files %.1f, shared %.1f), VmHWM %.1f MB, loaded after %lld ms "
+                    "(%s)\n",
+                    i + 1, mb(run->memory.rss), mb(run->memory.anon), mb(run->memory.file), mb(run->memory.shmem),
                     mb(run->memory.hwm), run->loadMs,
                     run->fromLogLine ? qPrintable(run->summary) : "no log line: resident size settled");
         std::fflush(stdout);
