@@ -195,8 +195,6 @@ std::optional<Run> measure(const QString &qn, const QString &settingsPath, const
         std::fprintf(stderr, "qn ended before the home page loaded:\n%s\n", err.right(2000).constData());
         return std::nullopt;
     }
-    if (err.contains("Sign in") && !run.fromLogLine)
-        std::fprintf(stderr, "qn may not be on the home page\n");
     if (run.fromLogLine) {
         QElapsedTimer settle;
         settle.start();
