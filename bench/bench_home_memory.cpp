@@ -9,7 +9,8 @@
 //
 // The signal is the development build's log line "Home page loaded"; a
 // delivered build prints no log, so there the measurement falls back to the
-// moment the resident size has stopped changing. QN_SERVICE_BIN names
+// moment the resident size has stopped changing. QUENLO_BENCH_DETAIL=1 lists
+// the largest resident mappings of each run. QN_SERVICE_BIN names
 // qn-service (scripts/bench sets it), else it is looked for beside the bench.
 
 #include "auth/auth_controller.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,6 +87,29 @@ Memory memoryOf(qint64 pid)
             memory.shmem = kibOf(line, 9);
     }
     return memory;
+}
+
+// The largest resident mappings, summed by file ("[heap]", "[anon]" for the rest).
+void printLargestMappings(qint64 pid, int count)
+{
+    QFile smaps(u"/proc/%1/smaps"_s.arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QHash<QByteArray, long> byName;
+    QByteArray current;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(" kB"))
+            current = fields.size() >= 6 ? fields[5] : QByteArray("[anon]");
+        else if (line.startsWith("Rss:"))
+            byName[current] += kibOf(line, 4);
+    }
+    std::vector<std::pair<long, QByteArray>> sorted;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        sorted.emplace_back(it.value(), it.key());
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (int i = 0; i < count && i < int(sorted.size()); ++i)
+        std::printf("    %7.1f MB  %s\n", double(sorted[i].first) / 1024.0, sorted[i].second.constData());
 }
 
 double mb(long kib)
@@ -204,6 +229,8 @@ std::optional<Run> measure(const QString &qn, const QString &settingsPath, const
         }
     }
     run.memory = memoryOf(process.processId());
+    if (qEnvironmentVariableIsSet("QUENLO_BENCH_DETAIL"))
+        printLargestMappings(process.processId(), 14);
     if (qEnvironmentVariableIsSet("QUENLO_BENCH_VERBOSE"))
         std::fprintf(stderr, "%s\n", err.constData());
     process.terminate();
