@@ -85,6 +85,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
                               u" QWidget#editBottomBar QPushButton { min-width: 0px; }"_s);
         auto *centred = new QHBoxLayout(bottom);
         centred->setContentsMargins(0, 0, 0, 0);
+        centred->setSpacing(0);
         auto *buttonColumn = new QWidget;
         buttonColumn->setMaximumWidth(SetupForm::kColumnMaxWidth);
         centred->addStretch(1);
