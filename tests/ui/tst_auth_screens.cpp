@@ -433,6 +433,11 @@ private Q_SLOTS:
         QCOMPARE(screen->form()->universityField()->text(), u"VTU"_s);
         QCOMPARE(screen->form()->categoryBox()->currentIndex(), -1);
         QCOMPARE(screen->titleLabel()->text(), u"Edit Profile"_s);
+        // A wide window keeps the form in a readable column in the middle.
+        QTRY_VERIFY(screen->form()->width() > 0);
+        QVERIFY(screen->form()->width() <= SetupForm::kColumnMaxWidth);
+        const int formCentre = screen->form()->mapTo(screen, screen->form()->rect().center()).x();
+        QVERIFY2(qAbs(formCentre - screen->width() / 2) < 16, qPrintable(QString::number(formCentre)));
         ScreenHarness::snap(m_ui->router.window(), u"edit_profile"_s);
         type(screen->form()->passwordField()->edit(), u"new-secret-1"_s);
         click(screen->doneButton());

@@ -8,6 +8,7 @@
 #include "home/home_routes.h"
 #include "home/home_screen.h"
 #include "home/mock_test_tile.h"
+#include "log.h"
 #include "navigation/w_router_pp.h"
 #include "widgets/busy_overlay.h"
 #include "widgets/carousel.h"
@@ -17,6 +18,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -276,6 +278,30 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<HomePage *>(shell->currentPage()));
         m_ui->router.resize(600, 720);
         ScreenHarness::snap(m_ui->router.window(), u"home_screen_600"_s);
+    }
+
+    // The shell says once, in the log, when the first page is complete with its pictures:
+    // the memory benchmark measures at that moment.
+    void shellReportsTheLoadedHomePage()
+    {
+        QStringList lines;
+        Log::setSink([&lines](LogLevel, const QString &line) { lines.append(line); });
+        const auto restore = qScopeGuard([] { Log::setSink({}); });
+        m_ui->show(Route::home());
+        auto *shell = m_ui->top<HomeScreen>();
+        auto *page = qobject_cast<HomePage *>(shell->currentPage());
+        QVERIFY(page);
+        const auto loaded = [&lines] { return lines.filter(u"Home page loaded: "_s); };
+        QTRY_COMPARE(loaded().size(), 1);
+        QCOMPARE(loaded().first(), u"Home page loaded: 3 courses, 2 banners, 5 pictures"_s);
+        QVERIFY(!page->picturesPending());
+        for (const CourseCard *card : page->courseGrid()->cards())
+            QVERIFY(card->hasImage());
+        for (int i = 0; i < page->carousel()->slideCount(); ++i)
+            QVERIFY(page->carousel()->hasSlideImage(i));
+        // A reload does not say it again.
+        QCoro::waitFor(m_ui->home->init());
+        QCOMPARE(loaded().size(), 1);
     }
 
     void noDataTexts_data()

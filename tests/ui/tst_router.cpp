@@ -9,11 +9,13 @@
 #include "navigation/sise_pp.h"
 #include "navigation/w_router_pp.h"
 #include "theme/app_theme.h"
+#include "theme/my_text.h"
 #include "widgets/toast.h"
 
 #include <QCoroTask>
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -217,6 +219,37 @@ private Q_SLOTS:
         m_window->resize(640, 500);
         QCOMPARE(SisePP::height(m_router->top()), 400.0);
         QCOMPARE(SisePP::width(m_router->top()), 640.0);
+    }
+
+    // Labels made in a text style keep the style's size and weight on screen,
+    // under the application's sheet and inside a card with a sheet of its own.
+    void textStylesHoldUnderTheSheet()
+    {
+        struct Case
+        {
+            StyledLabel *label;
+            int size;
+            QFont::Weight weight;
+        };
+        const Case cases[] = {
+            {MyText::title(u"Login"_s, {.size = 22}), 22, QFont::Bold},
+            {MyText::subtitle(u"Enter your phone number to proceed"_s), 14, QFont::Normal},
+            {MyText::captions(u"Agree"_s, {.size = 11}), 11, QFont::Normal},
+            {MyText::styled(u"Heavy"_s, MyText::subtitleStyle({.size = 30, .weight = QFont::Black})), 30, QFont::Black},
+        };
+        // Cards give themselves a sheet of their own, as most screens do.
+        auto *card = new QFrame(m_router->top());
+        card->setObjectName(u"card"_s);
+        card->setStyleSheet(u"QFrame#card { background: white; border-radius: 12px; }"_s);
+        auto *column = new QVBoxLayout(card);
+        for (const Case &c : cases)
+            column->addWidget(c.label);
+        card->show();
+        for (const Case &c : cases) {
+            c.label->ensurePolished();
+            QCOMPARE(c.label->font().pixelSize(), c.size);
+            QCOMPARE(c.label->font().weight(), c.weight);
+        }
     }
 };
 

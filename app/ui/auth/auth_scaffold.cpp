@@ -2,9 +2,13 @@
 
 #include "auth/auth_controller.h"
 #include "auth/auth_header.h"
+#include "theme/my_text.h"
 #include "widgets/busy_veil.h"
+#include "widgets/phone_input.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -61,6 +65,38 @@ AuthScaffold::AuthScaffold(QWidget *parent)
     if (AuthController *auth = AuthController::of())
         connect(auth, &AuthController::changed, this, &AuthScaffold::updateBusy);
     updateBusy();
+}
+
+void AuthScaffold::addPhoneHeading(const QString &title, PhoneInput *phone)
+{
+    m_card->addWidget(MyText::title(title));
+    m_card->addWidget(MyText::subtitle(u"Enter your phone number to proceed"_s));
+    m_card->addSpacing(6);
+    m_card->addWidget(MyText::label(u"Mobile Number"_s));
+    m_card->addWidget(phone);
+}
+
+void AuthScaffold::addActions(QPushButton *primary, QPushButton *secondary)
+{
+    m_card->addSpacing(8);
+    primary->setProperty("variant", u"filled"_s);
+    primary->setDefault(true);
+    m_card->addWidget(primary);
+    secondary->setProperty("variant", u"outlined"_s);
+    m_card->addWidget(secondary);
+}
+
+QCoro::Task<void> AuthScaffold::runRequest(std::function<QCoro::Task<void>(AuthController &)> request)
+{
+    AuthController *auth = AuthController::of();
+    if (!auth)
+        co_return;
+    QPointer<AuthScaffold> self(this);
+    setLocalBusy(true);
+    QCoro::Task<void> pending = request(*auth);
+    co_await pending;
+    if (self)
+        self->setLocalBusy(false);
 }
 
 bool AuthScaffold::busy() const

@@ -5,11 +5,16 @@
 // on a light grey page, and the busy veil that covers everything while the
 // screen or the signed-in state is busy.
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <functional>
 
 class AuthController;
 class AuthHeader;
 class BusyVeil;
+class PhoneInput;
+class QPushButton;
 class QVBoxLayout;
 
 class AuthScaffold : public QWidget
@@ -21,6 +26,17 @@ public:
     explicit AuthScaffold(QWidget *parent = nullptr);
 
     QVBoxLayout *cardLayout() const { return m_card; }
+    // The opening of both phone forms: the title, the prompt and the mobile number.
+    void addPhoneHeading(const QString &title, PhoneInput *phone);
+    // The form's primary action ("Continue", also the Return key) over the
+    // one that switches to the other form.
+    void addActions(QPushButton *primary, QPushButton *secondary);
+
+    // Runs one request of the signed-in state under the local busy flag. A
+    // request that succeeds replaces every screen, this one included, so the
+    // flag is lowered only if the scaffold still exists.
+    QCoro::Task<void> runRequest(std::function<QCoro::Task<void>(AuthController &)> request);
+
     // The screen's own busy flag; the veil also shows while AuthController is loading.
     void setLocalBusy(bool busy);
     bool localBusy() const { return m_localBusy; }

@@ -1,5 +1,6 @@
 #include "auth/edit_account_screen.h"
 
+#include "auth/auth_busy_veil.h"
 #include "auth/auth_controller.h"
 #include "auth/sentence_case.h"
 #include "auth/setup_form.h"
@@ -8,12 +9,12 @@
 #include "navigation/screen_factory.h"
 #include "theme/my_text.h"
 #include "theme/top_bar.h"
-#include "widgets/busy_veil.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -64,9 +65,11 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
     column->addStretch(1);
     m_form->setReadOnly(!showsOwnProfile());
 
+    content->setMaximumWidth(SetupForm::kColumnMaxWidth);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setWidget(content);
 
     auto *outer = new QVBoxLayout(this);
@@ -80,7 +83,15 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         bottom->setObjectName(u"editBottomBar"_s);
         bottom->setStyleSheet(u"QWidget#editBottomBar { background: white; border-top: 1px solid #E5E7EB; }"
                               u" QWidget#editBottomBar QPushButton { min-width: 0px; }"_s);
-        auto *buttons = new QVBoxLayout(bottom);
+        auto *centred = new QHBoxLayout(bottom);
+        centred->setContentsMargins(0, 0, 0, 0);
+        centred->setSpacing(0);
+        auto *buttonColumn = new QWidget;
+        buttonColumn->setMaximumWidth(SetupForm::kColumnMaxWidth);
+        centred->addStretch(1);
+        centred->addWidget(buttonColumn, 100);
+        centred->addStretch(1);
+        auto *buttons = new QVBoxLayout(buttonColumn);
         buttons->setContentsMargins(24, 12, 24, 16);
         buttons->setSpacing(10);
         m_done = new QPushButton(u"Done"_s);
@@ -100,10 +111,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         });
     }
 
-    m_veil = new BusyVeil(this);
-    if (AuthController *auth = AuthController::of())
-        connect(auth, &AuthController::changed, this, &EditAccountScreen::updateBusy);
-    updateBusy();
+    AuthBusyVeil::follow(this);
 }
 
 void EditAccountScreen::showEvent(QShowEvent *event)
@@ -164,10 +172,4 @@ QCoro::Task<void> EditAccountScreen::save()
     profile.userClass = values.userClass;
     // A saved profile replaces every screen by the home screen.
     co_await auth->setProfile(profile);
-}
-
-void EditAccountScreen::updateBusy()
-{
-    const AuthController *auth = AuthController::of();
-    m_veil->setBusy(auth && auth->loading());
 }

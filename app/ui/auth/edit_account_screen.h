@@ -12,7 +12,6 @@
 
 #include <optional>
 
-class BusyVeil;
 class QLabel;
 class QPushButton;
 class SetupForm;
@@ -42,7 +41,6 @@ protected:
 
 private:
     QCoro::Task<void> fill();
-    void updateBusy();
 
     std::optional<UserModel> m_handed;
     QString m_email;
@@ -52,5 +50,4 @@ private:
     QLabel *m_title = nullptr;
     QPushButton *m_done = nullptr;
     QPushButton *m_reLogin = nullptr;
-    BusyVeil *m_veil;
 };

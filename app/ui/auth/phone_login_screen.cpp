@@ -10,7 +10,6 @@
 #include "widgets/text_field.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,22 +30,13 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
 {
     setObjectName(u"PhoneLoginScreen"_s);
     QVBoxLayout *card = m_scaffold->cardLayout();
-    card->addWidget(MyText::title(u"Login"_s));
-    card->addWidget(MyText::subtitle(u"Enter your phone number to proceed"_s));
-    card->addSpacing(6);
-    card->addWidget(MyText::label(u"Mobile Number"_s));
-    card->addWidget(m_phone);
+    m_scaffold->addPhoneHeading(u"Login"_s, m_phone);
     m_password->setMasked(true);
     m_password->setValidator([](const QString &text) {
         return text.isEmpty() ? u"Password is required"_s : QString();
     });
     card->addWidget(m_password);
-    card->addSpacing(8);
-    m_continue->setProperty("variant", u"filled"_s);
-    m_continue->setDefault(true);
-    card->addWidget(m_continue);
-    m_signUp->setProperty("variant", u"outlined"_s);
-    card->addWidget(m_signUp);
+    m_scaffold->addActions(m_continue, m_signUp);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,15 +68,10 @@ QCoro::Task<void> PhoneLoginScreen::submit()
 {
     if (busy() || !validate())
         co_return;
-    AuthController *auth = AuthController::of();
-    if (!auth)
-        co_return;
     const QString phone = m_phone->number();
     const QString password = m_password->text();
-    QPointer<PhoneLoginScreen> self(this);
-    m_scaffold->setLocalBusy(true);
-    // A successful sign-in replaces every screen, this one included.
-    co_await auth->signIn(phone, password);
-    if (self)
-        self->m_scaffold->setLocalBusy(false);
+    // Named before awaiting: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<void> request = m_scaffold->runRequest(
+        [phone, password](AuthController &auth) { return auth.signIn(phone, password); });
+    co_await request;
 }

@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,11 +40,7 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
 {
     setObjectName(u"PhoneSignupScreen"_s);
     QVBoxLayout *card = m_scaffold->cardLayout();
-    card->addWidget(MyText::title(u"Sign Up"_s));
-    card->addWidget(MyText::subtitle(u"Enter your phone number to proceed"_s));
-    card->addSpacing(6);
-    card->addWidget(MyText::label(u"Mobile Number"_s));
-    card->addWidget(m_phone);
+    m_scaffold->addPhoneHeading(u"Sign Up"_s, m_phone);
     m_password->setMasked(true);
     m_password->setValidator(required);
     card->addWidget(m_password);
@@ -56,12 +51,7 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
         return text == m_password->text() ? QString() : u"Password & Confirm password didn't match"_s;
     });
     card->addWidget(m_confirm);
-    card->addSpacing(8);
-    m_continue->setProperty("variant", u"filled"_s);
-    m_continue->setDefault(true);
-    card->addWidget(m_continue);
-    m_login->setProperty("variant", u"outlined"_s);
-    card->addWidget(m_login);
+    m_scaffold->addActions(m_continue, m_login);
 
     // A fixed notice: always ticked, nothing happens on a click.
     m_notice->setObjectName(u"agreementNotice"_s);
@@ -107,15 +97,10 @@ QCoro::Task<void> PhoneSignupScreen::submit()
 {
     if (busy() || !validate())
         co_return;
-    AuthController *auth = AuthController::of();
-    if (!auth)
-        co_return;
     const QString phone = m_phone->number();
     const QString password = m_password->text();
-    QPointer<PhoneSignupScreen> self(this);
-    m_scaffold->setLocalBusy(true);
-    // A successful sign-up replaces every screen, this one included.
-    co_await auth->signUp(phone, password);
-    if (self)
-        self->m_scaffold->setLocalBusy(false);
+    // Named before awaiting: g++ 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<void> request = m_scaffold->runRequest(
+        [phone, password](AuthController &auth) { return auth.signUp(phone, password); });
+    co_await request;
 }

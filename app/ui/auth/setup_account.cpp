@@ -1,5 +1,6 @@
 #include "auth/setup_account.h"
 
+#include "auth/auth_busy_veil.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_header.h"
 #include "auth/document_page.h"
@@ -10,7 +11,6 @@
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
-#include "widgets/busy_veil.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -94,9 +94,11 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
     column->addWidget(m_create, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
+    content->setMaximumWidth(SetupForm::kColumnMaxWidth);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll->setWidget(content);
 
     auto *outer = new QVBoxLayout(this);
@@ -109,10 +111,7 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
         DetachedTask::start(submit(), u"Account setup"_s);
     });
 
-    m_veil = new BusyVeil(this);
-    if (AuthController *auth = AuthController::of())
-        connect(auth, &AuthController::changed, this, &SetupAccount::updateBusy);
-    updateBusy();
+    AuthBusyVeil::follow(this);
 }
 
 void SetupAccount::showEvent(QShowEvent *event)
@@ -140,12 +139,6 @@ void SetupAccount::refresh()
 {
     if (HomeProvider *home = HomeProvider::of())
         DetachedTask::start(home->init(), u"Loading the catalogue"_s);
-}
-
-void SetupAccount::updateBusy()
-{
-    const AuthController *auth = AuthController::of();
-    m_veil->setBusy(auth && auth->loading());
 }
 
 void SetupAccount::openDocument(const QString &link)

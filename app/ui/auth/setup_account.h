@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-class BusyVeil;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -38,7 +37,6 @@ protected:
 
 private:
     void openDocument(const QString &link);
-    void updateBusy();
 
     QString m_phone;
     bool m_shown = false;
@@ -47,5 +45,4 @@ private:
     QCheckBox *m_age;
     QLabel *m_consentText;
     QPushButton *m_create;
-    BusyVeil *m_veil;
 };

@@ -27,6 +27,10 @@ public:
         QString city;      // department
     };
 
+    // The width the screens holding the form keep their column within, so
+    // fields stay readable on a wide window.
+    static constexpr int kColumnMaxWidth = 640;
+
     explicit SetupForm(QWidget *parent = nullptr);
 
     Values values() const;

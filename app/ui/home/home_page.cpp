@@ -160,16 +160,21 @@ void HomePage::showCourses()
         return;
     m_shownCourseKeys = keys;
     QList<CourseCard *> cards;
-    for (const Course &course : courses) {
-        auto *card = new CourseCard(course);
+    for (const Course &course : courses)
+        cards.append(new CourseCard(course));
+    m_grid->setCards(cards);
+    const int generation = ++m_courseGeneration;
+    m_coursePicturesPending = int(cards.size());
+    for (CourseCard *card : std::as_const(cards)) {
         // A picture that cannot be had leaves the card's dark background.
-        ImageLoader::shared().load(QUrl(course.image()), card, [card](const QImage &image) {
+        ImageLoader::shared().load(QUrl(card->course().image()), card, [this, card, generation](const QImage &image) {
             if (!image.isNull())
                 card->setImage(image);
+            pictureDone(false, generation);
         });
-        cards.append(card);
     }
-    m_grid->setCards(cards);
+    if (cards.isEmpty())
+        pictureDone(false, generation);
 }
 
 void HomePage::showBanners()
@@ -184,12 +189,32 @@ void HomePage::showBanners()
     m_shownBannerKeys = keys;
     m_carousel->setSlideCount(int(banners.size()));
     m_bannerGeneration = m_carousel->generation();
+    m_bannerPicturesPending = int(banners.size());
     for (int i = 0; i < banners.size(); ++i)
         ImageLoader::shared().load(QUrl(banners[i].image()), m_carousel,
-                                   [carousel = m_carousel, i, generation = m_bannerGeneration](const QImage &image) {
-                                       if (!image.isNull() && carousel->generation() == generation)
-                                           carousel->setSlideImage(i, image);
+                                   [this, i, generation = m_bannerGeneration](const QImage &image) {
+                                       if (m_carousel->generation() != generation)
+                                           return;
+                                       if (!image.isNull())
+                                           m_carousel->setSlideImage(i, image);
+                                       pictureDone(true, generation);
                                    });
+    if (banners.isEmpty())
+        pictureDone(true, m_bannerGeneration);
+}
+
+void HomePage::pictureDone(bool banner, int generation)
+{
+    // A picture of cards or slides that have been replaced since no longer counts.
+    int &pending = banner ? m_bannerPicturesPending : m_coursePicturesPending;
+    if (generation != (banner ? m_bannerGeneration : m_courseGeneration))
+        return;
+    if (pending > 0) {
+        --pending;
+        ++m_pictureCount;
+    }
+    if (!picturesPending())
+        Q_EMIT picturesSettled();
 }
 
 void HomePage::deleteBanner(int index)

@@ -40,12 +40,19 @@ public:
     // The names of the course cards shown, in order.
     QStringList shownCourseNames() const;
     bool refreshing() const { return m_refreshing; }
+    // Whether pictures of the cards or slides shown are still on their way.
+    bool picturesPending() const { return m_coursePicturesPending + m_bannerPicturesPending > 0; }
+    int pictureCount() const { return m_pictureCount; }
 
     // The courses whose name holds the search text, ignoring case, in order.
     static QList<Course> matching(const QList<Course> &courses, const QString &search);
 
     // Pull-to-refresh: reloads the catalogue state.
     QCoro::Task<void> refresh();
+
+Q_SIGNALS:
+    // Every picture of the cards and slides shown has arrived or failed.
+    void picturesSettled();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -56,6 +63,7 @@ private:
     void relayout();
     void showCourses();
     void showBanners();
+    void pictureDone(bool banner, int generation);
     void deleteBanner(int index);
     QCoro::Task<void> removeBanner(QString bannerId);
 
@@ -72,4 +80,8 @@ private:
     QStringList m_shownCourseKeys;
     QStringList m_shownBannerKeys;
     int m_bannerGeneration = 0;
+    int m_courseGeneration = 0;
+    int m_coursePicturesPending = 0;
+    int m_bannerPicturesPending = 0;
+    int m_pictureCount = 0;
 };

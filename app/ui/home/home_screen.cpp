@@ -5,11 +5,13 @@
 #include "home/home_page.h"
 #include "home/home_provider.h"
 #include "home/home_routes.h"
+#include "log.h"
 #include "navigation/router_view.h"
 #include "navigation/screen_factory.h"
 #include "navigation/w_router_pp.h"
 #include "theme/my_text.h"
 #include "widgets/app_logo.h"
+#include "widgets/drag_swipe.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -74,6 +76,7 @@ QCoro::Task<void> openContentForm(QPointer<QWidget> context, Route route, bool r
 HomeScreen::HomeScreen(QWidget *parent)
     : QWidget(parent)
     , m_pager(new QStackedWidget)
+    , m_swipe(new DragSwipe(m_pager))
     , m_items(new QButtonGroup(this))
 {
     setObjectName(u"HomeScreen"_s);
@@ -104,6 +107,7 @@ HomeScreen::HomeScreen(QWidget *parent)
 
     m_pager->setObjectName(u"homePager"_s);
     m_pager->installEventFilter(this);
+    connect(m_swipe, &DragSwipe::swiped, this, [this](int direction) { setPage(m_selected + direction); });
 
     auto *bottom = new QWidget;
     bottom->setObjectName(u"bottomNav"_s);
@@ -203,8 +207,39 @@ void HomeScreen::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    if (HomeProvider *home = HomeProvider::of())
-        DetachedTask::start(home->init(), u"Loading the catalogue"_s);
+    DetachedTask::start(loadCatalogue(), u"Loading the catalogue"_s);
+}
+
+QCoro::Task<void> HomeScreen::loadCatalogue()
+{
+    HomeProvider *home = HomeProvider::of();
+    if (!home)
+        co_return;
+    QPointer<HomeScreen> self(this);
+    co_await home->init();
+    if (self)
+        self->reportLoaded();
+}
+
+void HomeScreen::reportLoaded()
+{
+    // One line in development builds once the first page is complete, pictures
+    // included: start-up and memory measurements wait for it.
+    auto *page = qobject_cast<HomePage *>(currentPage());
+    if (!page || m_loadReported)
+        return;
+    auto report = [this, page] {
+        if (m_loadReported || page->picturesPending())
+            return;
+        m_loadReported = true;
+        const HomeProvider *home = HomeProvider::of();
+        Log::info(u"Home page loaded: %1 courses, %2 banners, %3 pictures"_s.arg(
+            home ? home->courses().size() : 0).arg(home ? home->banners().size() : 0).arg(page->pictureCount()));
+    };
+    if (page->picturesPending())
+        connect(page, &HomePage::picturesSettled, this, report);
+    else
+        report();
 }
 
 void HomeScreen::resizeEvent(QResizeEvent *event)

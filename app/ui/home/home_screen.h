@@ -5,9 +5,12 @@
 // administrators the add buttons. A page is built when it comes into view and
 // discarded when it leaves. The back action never closes the shell.
 
+#include <QCoroTask>
+
 #include <QList>
 #include <QWidget>
 
+class DragSwipe;
 class QButtonGroup;
 class QPushButton;
 class QStackedWidget;
@@ -26,6 +29,8 @@ public:
     void setPage(int index);
     QWidget *currentPage() const;
     QToolButton *navItem(int index) const;
+    // Turns mouse drags across the pager into page turns.
+    DragSwipe *dragSwipe() const { return m_swipe; }
     // Present for administrators only.
     QToolButton *addBannerButton() const { return m_addBanner; }
     QPushButton *addCourseButton() const { return m_addCourse; }
@@ -43,12 +48,16 @@ protected:
 private:
     QWidget *buildPage(int index);
     void placeFab();
+    QCoro::Task<void> loadCatalogue();
+    void reportLoaded();
 
     QStackedWidget *m_pager;
+    DragSwipe *m_swipe;
     QButtonGroup *m_items;
     QList<QToolButton *> m_nav;
     QToolButton *m_addBanner = nullptr;
     QPushButton *m_addCourse = nullptr;
     int m_selected = 0;
     bool m_shown = false;
+    bool m_loadReported = false;
 };

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include "theme/brand_mark.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
@@ -191,6 +193,7 @@ void AppTheme::main(QApplication &app)
     app.setPalette(palette());
     app.setFont(font());
     app.setStyleSheet(styleSheet());
+    app.setWindowIcon(BrandMark::icon());
 }
 
 void AppTheme::raise(QWidget *widget, int depth)

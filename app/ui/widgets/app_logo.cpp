@@ -1,10 +1,10 @@
 #include "widgets/app_logo.h"
 
 #include "theme/app_theme.h"
+#include "theme/brand_mark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 
 using namespace Qt::StringLiterals;
 
@@ -40,19 +40,7 @@ void AppLogo::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int top = (height() - m_markSize) / 2;
-    const QRectF mark(0, top, m_markSize, m_markSize);
-    // The mark: a rounded brand square holding a white open ring with a tail.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::brand());
-    painter.drawRoundedRect(mark, m_markSize * 0.22, m_markSize * 0.22);
-    QPen ring(Qt::white, m_markSize * 0.11, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(ring);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF circle = mark.adjusted(m_markSize * 0.24, m_markSize * 0.22, -m_markSize * 0.24, -m_markSize * 0.26);
-    painter.drawArc(circle, 0, 360 * 16);
-    painter.setPen(QPen(AppTheme::accent().lighter(150), m_markSize * 0.11, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(mark.left() + m_markSize * 0.58, mark.top() + m_markSize * 0.62),
-                     QPointF(mark.left() + m_markSize * 0.78, mark.top() + m_markSize * 0.82));
+    BrandMark::paint(painter, QRectF(0, top, m_markSize, m_markSize));
 
     painter.setPen(Qt::white);
     painter.setFont(nameFont());
