@@ -121,6 +121,7 @@ private Q_SLOTS:
         view->progress(40);
         QCOMPARE(progressOf(page)->value(), 40);
         QVERIFY(page->loading());
+        ScreenHarness::snap(page, u"terms_loading"_s);
 
         view->finish(true, u"Terms of Use"_s);
         QVERIFY(!page->loading());
