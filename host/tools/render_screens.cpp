@@ -12,6 +12,8 @@
 #include "config/installation_settings.h"
 #include "navigation/router_view.h"
 #include "navigation/screen_factory.h"
+#include "platform/platform_registry.h"
+#include "plugins/desktop_web_view_module.h"
 #include "services/shared_preferences_services.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_overlay.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +52,12 @@ bool save(QWidget &window, const QString &dir, const QString &name)
 
 int main(int argc, char **argv)
 {
+    // The browser engine of the document pages reads its switches once, before
+    // the application exists: no sandbox as root (it refuses to start), no GPU offscreen.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"Quenlo"_s);
     QCoreApplication::setApplicationName(u"QuenloScreens"_s);
@@ -76,6 +85,8 @@ int main(int argc, char **argv)
     SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
     AppConst::setPackageInfo(QStringLiteral(QUENLO_PRODUCT_VERSION));
     AppTheme::main(app);
+    DesktopWebViewModule::setPath(QStringLiteral(QUENLO_WEB_VIEW_MODULE));
+    PlatformRegistry::setWebViewFactory([](QWidget *parent) { return DesktopWebViewModule::create(parent); });
 
     QWidget window;
     window.setWindowTitle(u"qn"_s);
