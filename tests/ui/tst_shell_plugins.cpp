@@ -57,12 +57,15 @@ private Q_SLOTS:
         QCOMPARE(message.data.value(u"id"_s).toString(), u"n1"_s);
         QCOMPARE(message.data.value(u"topic"_s).toString(), u"promo"_s);
 
-        // Another topic's messages never arrive.
-        const qsizetype before = received.size();
+        // Another topic's messages never arrive. Copies of the first message
+        // published while the subscription settled may still be on their way,
+        // so wait for the second one itself; the channel keeps the order.
         publish(service, R"({"topic":"other","title":"x"})");
         publish(service, R"({"topic":"promo","title":"second"})");
-        QTRY_VERIFY_WITH_TIMEOUT(received.size() > before, 5000);
-        QCOMPARE(received.last().constFirst().value<PushMessage>().title, std::optional<QString>(u"second"_s));
+        const auto titleAt = [&received](qsizetype i) { return received.at(i).constFirst().value<PushMessage>().title; };
+        QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty() && titleAt(received.size() - 1) == u"second"_s, 5000);
+        for (qsizetype i = 0; i < received.size(); ++i)
+            QVERIFY(titleAt(i) != u"x"_s);
     }
 
     void malformedEventsAreDropped()

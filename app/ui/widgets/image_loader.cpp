@@ -3,7 +3,9 @@
 #include "log.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -20,6 +22,22 @@ QString &cacheDirectory()
 }
 constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
 constexpr int kMemoryCostKiB = 64 * 1024;
+
+// Decodes within ImageLoader::kMaxSide: a camera picture (4000 × 3000 takes
+// 48 MB decoded) is drawn on a card or a banner a few hundred units wide, and
+// a reader that scales while decoding never holds the full picture.
+QImage decodeBounded(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > ImageLoader::kMaxSide || size.height() > ImageLoader::kMaxSide))
+        reader.setScaledSize(size.scaled(ImageLoader::kMaxSide, ImageLoader::kMaxSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
 } // namespace
 
 void ImageLoader::setCacheDirectory(const QString &path) { cacheDirectory() = path; }
@@ -48,7 +66,10 @@ ImageLoader::ImageLoader(QObject *parent)
 void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
 {
     const QString key = url.toString();
-    if (!url.isValid() || url.isEmpty()) {
+    // Pictures come from the web; anything else (a local file named by a
+    // record, an address without a host) is not fetched.
+    const bool web = url.isValid() && (url.scheme() == u"https"_s || url.scheme() == u"http"_s) && !url.host().isEmpty();
+    if (!web) {
         if (done)
             done(QImage());
         return;
@@ -79,9 +100,7 @@ void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
         // Decoding a large picture takes long enough to stutter the UI.
         QPointer<ImageLoader> self(this);
         QThreadPool::globalInstance()->start([self, key, bytes] {
-            QImage image = QImage::fromData(bytes);
-            if (!image.isNull() && image.width() * image.height() > 4096 * 4096)
-                image = image.scaled(4096, 4096, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QImage image = decodeBounded(bytes);
             if (self)
                 QMetaObject::invokeMethod(self.data(), [self, key, image] {
                     if (self)

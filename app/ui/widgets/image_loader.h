@@ -23,10 +23,15 @@ class ImageLoader : public QObject
 public:
     using Callback = std::function<void(const QImage &image)>;
 
+    // The longest side a picture is decoded at; larger ones are scaled down
+    // while decoding, keeping their proportions.
+    static constexpr int kMaxSide = 1920;
+
     static ImageLoader &shared();
 
     // Calls done on the UI thread with the picture (null on failure), unless
-    // receiver is gone by then. A cached picture is handed over at once.
+    // receiver is gone by then. A cached picture, and the null image for an
+    // address that is not an http or https one, are handed over at once.
     void load(const QUrl &url, QObject *receiver, Callback done);
 
     // Where the disk cache lives (tests point it at a temporary folder before first use).

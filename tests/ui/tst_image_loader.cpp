@@ -1,0 +1,153 @@
+// The shared picture loader against pictures served by a real qn-service:
+// sizes as decoded, pictures too large for the screen, and every way a
+// picture can fail to arrive.
+
+#include "widgets/image_loader.h"
+
+#include "fixtures/qn_service.h"
+
+#include <QCoroTask>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What one load handed back, once it has.
+struct Arrival
+{
+    std::optional<QImage> image;
+};
+
+std::shared_ptr<Arrival> fetch(const QUrl &url, QObject *receiver)
+{
+    auto arrival = std::make_shared<Arrival>();
+    ImageLoader::shared().load(url, receiver, [arrival](const QImage &image) { arrival->image = image; });
+    return arrival;
+}
+
+} // namespace
+
+class TstImageLoader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_cache;
+    QnServiceProcess m_service;
+
+    QUrl serve(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_service.mediaDir() + u"/"_s + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return QUrl(m_service.uploadsUrl() + name);
+    }
+
+    QUrl servePicture(const QString &name, const QSize &size)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(0x30, 0x70, 0xC5));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return serve(name, png);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        ImageLoader::setCacheDirectory(m_cache.path());
+        QString error;
+        QVERIFY2(m_service.start(&error), qPrintable(error));
+    }
+
+    void picturesArriveWithinTheScreensBound_data()
+    {
+        QTest::addColumn<QSize>("served");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("card picture") << QSize(640, 480) << QSize(640, 480);
+        QTest::newRow("exactly the bound") << QSize(1920, 1080) << QSize(1920, 1080);
+        QTest::newRow("camera picture") << QSize(4000, 3000) << QSize(1920, 1440);
+        QTest::newRow("tall scan") << QSize(1000, 5000) << QSize(384, 1920);
+    }
+
+    // Large pictures are scaled while decoding and keep their proportions.
+    void picturesArriveWithinTheScreensBound()
+    {
+        QFETCH(QSize, served);
+        QFETCH(QSize, decoded);
+        const QUrl url = servePicture(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".png"_s,
+                                      served);
+        QVERIFY(url.isValid());
+        QObject receiver;
+        const auto arrival = fetch(url, &receiver);
+        QTRY_VERIFY(arrival->image.has_value());
+        QCOMPARE(arrival->image->size(), decoded);
+        // The second request is served from memory, at once.
+        const auto again = fetch(url, &receiver);
+        QVERIFY(again->image.has_value());
+        QCOMPARE(again->image->size(), decoded);
+    }
+
+    void failuresArriveAsNullPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a picture") << u"broken.png"_s << QByteArray("\x89PNG\r\n\x1a\n not really", 20);
+        QTest::newRow("empty file") << u"empty.png"_s << QByteArray();
+        QTest::newRow("missing") << QString() << QByteArray();
+    }
+
+    void failuresArriveAsNullPictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QUrl url = name.isEmpty() ? QUrl(m_service.uploadsUrl() + u"no-such-picture.png"_s) : serve(name, bytes);
+        QObject receiver;
+        const auto arrival = fetch(url, &receiver);
+        QTRY_VERIFY(arrival->image.has_value());
+        QVERIFY(arrival->image->isNull());
+    }
+
+    // Only web addresses are fetched; the rest answer at once.
+    void unusableAddressesAnswerAtOnce()
+    {
+        QObject receiver;
+        const QUrl unusable[] = {QUrl(), QUrl(u"http://"_s), QUrl(u"ftp://127.0.0.1/a.png"_s),
+                                 QUrl::fromLocalFile(m_service.mediaDir() + u"/shared.png"_s)};
+        for (const QUrl &url : unusable) {
+            const auto arrival = fetch(url, &receiver);
+            QVERIFY(arrival->image.has_value());
+            QVERIFY(arrival->image->isNull());
+        }
+    }
+
+    // Tiles asking for one picture share its transfer; a tile that went
+    // away meanwhile is not called.
+    void waitersShareOneTransfer()
+    {
+        const QUrl url = servePicture(u"shared.png"_s, QSize(300, 200));
+        QObject first;
+        auto gone = std::make_unique<QObject>();
+        const auto a = fetch(url, &first);
+        const auto b = fetch(url, gone.get());
+        gone.reset();
+        QTRY_VERIFY(a->image.has_value());
+        QCOMPARE(a->image->size(), QSize(300, 200));
+        QVERIFY(!b->image.has_value());
+    }
+};
+
+QTEST_MAIN(TstImageLoader)
+#include "tst_image_loader.moc"
