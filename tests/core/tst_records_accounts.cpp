@@ -81,7 +81,7 @@ private Q_SLOTS:
     void configListsAndFlags();
     void notificationTypeDataAndCopy();
     void copiesOfTheOtherKinds();
-    void equalityIsByIdWhereSpecified();
+    void identifiedRecordsAreEqualByIdAlone();
     void endpoints();
 
     void localDateTimeText();
@@ -520,7 +520,7 @@ void TestAccountRecords::copiesOfTheOtherKinds()
     QCOMPARE(tx.copyWith({.status = u"SUCCESS"_s}).amount(), 10.0);
 }
 
-void TestAccountRecords::equalityIsByIdWhereSpecified()
+void TestAccountRecords::identifiedRecordsAreEqualByIdAlone()
 {
     QCOMPARE(MockTest{}.copyWith({.id = u"t"_s, .name = u"A"_s}), MockTest{}.copyWith({.id = u"t"_s, .name = u"B"_s}));
     QCOMPARE(QuizQuestion{}.copyWith({.id = u"q"_s, .question = u"A"_s}), QuizQuestion{}.copyWith({.id = u"q"_s}));
