@@ -21,7 +21,10 @@ QString &cacheDirectory()
     return path;
 }
 constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
-constexpr int kMemoryCostKiB = 64 * 1024;
+// Pictures on screen are held by their tiles anyway; this only keeps recent
+// ones for going back, and every decoded picture counts against the
+// application's memory (a loaded home page stays under 80 MB with room).
+constexpr int kMemoryCostKiB = 32 * 1024;
 
 // Decodes within ImageLoader::kMaxSide: a camera picture (4000 × 3000 takes
 // 48 MB decoded) is drawn on a card or a banner a few hundred units wide, and
