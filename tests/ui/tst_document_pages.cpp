@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -220,6 +221,23 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.top(), m_base);
         // The page's web view goes with it.
         QTRY_VERIFY(!view);
+    }
+
+    // A data folder without the web view module (a partial install) leaves
+    // the browser; the page says so and nothing else fails.
+    void aMissingWebViewModuleLeavesTheBrowser()
+    {
+        FakePlatform platform;
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        DesktopWebViewModule::setPath(DesktopWebViewModule::defaultPath(empty.path()));
+        PlatformRegistry::setWebViewFactory(&DesktopWebViewModule::create);
+        auto *page = open<TermsAndCond>();
+        QVERIFY(!page->webView());
+        QVERIFY(!page->loading());
+        QCOMPARE(page->statusText(), u"This document cannot be shown here. You can read it in your browser."_s);
+        QTest::mouseClick(page->openButton(), Qt::LeftButton);
+        QCOMPARE(platform.urlLauncher.opened, QList<QUrl>{kTerms});
     }
 
     // The desktop's own web view module, showing a page the service serves.
