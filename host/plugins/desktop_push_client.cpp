@@ -1,6 +1,7 @@
 #include "plugins/desktop_push_client.h"
 
 #include "platform/platform_error.h"
+#include "platform/web_address.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -43,7 +44,7 @@ QCoro::Task<void> DesktopPushClient::initialize(const nlohmann::ordered_json &op
 {
     const std::optional<QString> url = options.is_object() ? optionalText(options, "url") : std::nullopt;
     const QUrl parsed(url.value_or(QString()));
-    if (!parsed.isValid() || (parsed.scheme() != u"http"_s && parsed.scheme() != u"https"_s))
+    if (!isWebAddress(parsed))
         throw PlatformError("the push channel's address is not a web address");
     m_url = parsed;
     m_apiKey = options.is_object() ? optionalText(options, "apiKey").value_or(QString()).toUtf8() : QByteArray();

@@ -1,15 +1,15 @@
 #include "plugins/desktop_url_launcher.h"
 
+#include "platform/web_address.h"
+
 #include <QDesktopServices>
 
 bool DesktopUrlLauncher::allowed(const QUrl &url)
 {
-    if (!url.isValid())
-        return false;
+    if (isWebAddress(url))
+        return true;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("tel") || scheme == QLatin1String("mailto");
+    return url.isValid() && (scheme == QLatin1String("tel") || scheme == QLatin1String("mailto"));
 }
 
 bool DesktopUrlLauncher::openUrl(const QUrl &url)

@@ -18,7 +18,4 @@ enum class Decision {
 // linkClicked: the user followed a link; mainFrame: the document itself, not a frame inside it.
 Decision decide(const QUrl &url, bool linkClicked, bool mainFrame);
 
-// An http or https address with a host.
-bool isWeb(const QUrl &url);
-
 } // namespace DesktopWebNavigation

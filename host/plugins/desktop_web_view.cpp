@@ -1,5 +1,6 @@
 #include "plugins/desktop_web_view.h"
 
+#include "platform/web_address.h"
 #include "plugins/desktop_url_launcher.h"
 #include "plugins/desktop_web_navigation.h"
 #include "plugins/desktop_web_view_module.h"
@@ -118,16 +119,11 @@ QWidget *DesktopWebView::widget() const
     return m_view;
 }
 
-bool DesktopWebView::navigable(const QUrl &url)
-{
-    return DesktopWebNavigation::isWeb(url);
-}
-
 void DesktopWebView::load(const QUrl &address)
 {
     if (!m_view)
         return;
-    if (!navigable(address)) {
+    if (!isWebAddress(address)) {
         // Queued, like a real load's end, so callers see the same order either way.
         QMetaObject::invokeMethod(this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
         return;

@@ -20,9 +20,6 @@ public:
     QWidget *widget() const override;
     void load(const QUrl &address) override;
 
-    // Where the view itself may go: web documents only.
-    static bool navigable(const QUrl &url);
-
 private:
     explicit DesktopWebView(QWebEngineView *view);
 

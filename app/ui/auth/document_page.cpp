@@ -4,6 +4,7 @@
 #include "navigation/screen_factory.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
+#include "platform/web_address.h"
 #include "platform/web_view.h"
 #include "theme/my_text.h"
 #include "theme/top_bar.h"
@@ -26,9 +27,7 @@ const bool privacyRegistered = ScreenFactory::registerRoute(
 QUrl webAddress(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s))
-        return {};
-    return url;
+    return isWebAddress(url) ? url : QUrl();
 }
 } // namespace
 

@@ -12,7 +12,6 @@
 #include "widgets/carousel.h"
 #include "widgets/image_loader.h"
 
-
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #include "widgets/image_loader.h"
 
 #include "log.h"
+#include "platform/web_address.h"
 
 #include <QCoreApplication>
 #include <QBuffer>
@@ -71,8 +72,7 @@ void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
     const QString key = url.toString();
     // Pictures come from the web; anything else (a local file named by a
     // record, an address without a host) is not fetched.
-    const bool web = url.isValid() && (url.scheme() == u"https"_s || url.scheme() == u"http"_s) && !url.host().isEmpty();
-    if (!web) {
+    if (!isWebAddress(url)) {
         if (done)
             done(QImage());
         return;
