@@ -65,12 +65,7 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
     column->addStretch(1);
     m_form->setReadOnly(!showsOwnProfile());
 
-    content->setMaximumWidth(SetupForm::kColumnMaxWidth);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll->setWidget(content);
+    QScrollArea *scroll = SetupForm::scrolledColumn(content);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

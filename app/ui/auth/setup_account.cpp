@@ -94,12 +94,7 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
     column->addWidget(m_create, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    content->setMaximumWidth(SetupForm::kColumnMaxWidth);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll->setWidget(content);
+    QScrollArea *scroll = SetupForm::scrolledColumn(content);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -35,6 +36,17 @@ QLabel *fieldLabel(const QString &text)
 }
 
 } // namespace
+
+QScrollArea *SetupForm::scrolledColumn(QWidget *content)
+{
+    content->setMaximumWidth(kColumnMaxWidth);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setWidget(content);
+    return scroll;
+}
 
 SetupForm::SetupForm(QWidget *parent)
     : QWidget(parent)

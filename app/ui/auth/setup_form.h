@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QScrollArea;
 class TextField;
 
 class SetupForm : public QWidget
@@ -30,6 +31,9 @@ public:
     // The width the screens holding the form keep their column within, so
     // fields stay readable on a wide window.
     static constexpr int kColumnMaxWidth = 640;
+    // content (the form and what surrounds it) in that column, centred and
+    // scrolled; the caller places the scroll area.
+    static QScrollArea *scrolledColumn(QWidget *content);
 
     explicit SetupForm(QWidget *parent = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <QCoroSignal>
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -51,6 +52,15 @@ RouterView *RouterView::of(const QWidget *context)
 
 RouterView *RouterView::root() { return rootRouter(); }
 void RouterView::setRoot(RouterView *router) { rootRouter() = router; }
+
+QWidget *RouterView::windowFor(const QWidget *context)
+{
+    if (context)
+        return context->window();
+    if (RouterView *router = root())
+        return router->window();
+    return QApplication::activeWindow();
+}
 
 QWidget *RouterView::top() const
 {

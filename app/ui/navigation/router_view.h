@@ -25,6 +25,9 @@ public:
     static RouterView *of(const QWidget *context);
     static RouterView *root();
     static void setRoot(RouterView *router);
+    // The window notices for context go over: its own window, else the root
+    // stack's window, else the active one.
+    static QWidget *windowFor(const QWidget *context);
 
     QCoro::Task<QVariant> push(QWidget *screen);
     QCoro::Task<QVariant> pushReplacement(QWidget *screen);

@@ -2,7 +2,6 @@
 
 #include "navigation/router_view.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -15,14 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QWidget *windowFor(const QWidget *context)
-{
-    if (context)
-        return context->window();
-    if (RouterView *root = RouterView::root())
-        return root->window();
-    return QApplication::activeWindow();
-}
 
 BusyOverlay *findOverlay(QWidget *window)
 {
@@ -67,7 +58,7 @@ BusyOverlay::BusyOverlay(QWidget *window)
 
 void BusyOverlay::setBusy(const QWidget *context, bool busy)
 {
-    QWidget *window = windowFor(context);
+    QWidget *window = RouterView::windowFor(context);
     if (!window)
         return;
     BusyOverlay *overlay = findOverlay(window);
@@ -93,7 +84,7 @@ void BusyOverlay::setBusy(const QWidget *context, bool busy)
 
 bool BusyOverlay::isBusy(const QWidget *context)
 {
-    return findOverlay(windowFor(context)) != nullptr;
+    return findOverlay(RouterView::windowFor(context)) != nullptr;
 }
 
 void BusyOverlay::capture()

@@ -2,7 +2,6 @@
 
 #include "navigation/router_view.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,19 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QWidget *windowFor(const QWidget *context)
-{
-    if (context)
-        return context->window();
-    if (RouterView *root = RouterView::root())
-        return root->window();
-    return QApplication::activeWindow();
-}
-} // namespace
-
 ModalOverlay::ModalOverlay(const QWidget *context)
-    : QWidget(windowFor(context))
+    : QWidget(RouterView::windowFor(context))
     , m_card(new QFrame(this))
     , m_cardLayout(new QVBoxLayout(m_card))
 {

@@ -2,24 +2,12 @@
 
 #include "navigation/router_view.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-QWidget *windowFor(const QWidget *context)
-{
-    if (context)
-        return context->window();
-    if (RouterView *root = RouterView::root())
-        return root->window();
-    return QApplication::activeWindow();
-}
-} // namespace
 
 Toast::Toast(const QString &message, QWidget *window)
     : QLabel(message, window)
@@ -43,7 +31,7 @@ Toast::Toast(const QString &message, QWidget *window)
 
 Toast *Toast::show(const QWidget *context, const QString &message, int durationMs)
 {
-    QWidget *window = windowFor(context);
+    QWidget *window = RouterView::windowFor(context);
     if (!window)
         return nullptr;
     if (Toast *old = current(window)) {
@@ -61,7 +49,7 @@ Toast *Toast::show(const QWidget *context, const QString &message, int durationM
 
 Toast *Toast::current(const QWidget *context)
 {
-    QWidget *window = windowFor(context);
+    QWidget *window = RouterView::windowFor(context);
     return window ? window->findChild<Toast *>(u"toast"_s, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
