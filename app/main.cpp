@@ -1,16 +1,16 @@
 // The application's entry, called by the host once its window exists.
 
-#include "host_context.h"
+#include "platform/host_context.h"
 
-#include "app/main_app.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "log.h"
+#include "ui/app/main_app.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/log.h"
 #include "platform/payment_checkout.h"
 #include "platform/platform_registry.h"
-#include "services/notification_service.h"
-#include "services/shared_preferences_services.h"
-#include "theme/app_theme.h"
+#include "core/services/notification_service.h"
+#include "core/services/shared_preferences_services.h"
+#include "ui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QCoroTask>

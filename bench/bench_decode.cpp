@@ -3,9 +3,9 @@
 //
 // Usage: bench_decode [iterations]   (default 300 per kind)
 
-#include "models/notification_model.h"
-#include "models/subject.h"
-#include "models/user_model.h"
+#include "core/models/notification_model.h"
+#include "core/models/subject.h"
+#include "core/models/user_model.h"
 
 #include <QCoreApplication>
 #include <QUuid>

@@ -9,8 +9,8 @@
 
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
-#include "services/download_service.h"
-#include "services/shared_preferences_services.h"
+#include "core/services/download_service.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

@@ -13,9 +13,9 @@
 // the largest resident mappings of each run. QN_SERVICE_BIN names
 // qn-service (scripts/bench sets it), else it is looked for beside the bench.
 
-#include "auth/auth_controller.h"
-#include "config/installation_settings.h"
-#include "services/shared_preferences_services.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/installation_settings.h"
+#include "core/services/shared_preferences_services.h"
 
 #include "fixtures/qn_service.h"
 

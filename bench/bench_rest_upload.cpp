@@ -4,10 +4,10 @@
 //
 // Usage: QN_SERVICE_BIN=<path to qn-service> bench_rest_upload [MiB]   (default 60)
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 #include "fixtures/qn_service.h"
-#include "log.h"
-#include "models/note.h"
+#include "core/log.h"
+#include "core/models/note.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -30,3 +30,21 @@ option(QUENLO_DELIVERED "Build the delivered product (no log output)" OFF)
 if(QUENLO_DELIVERED)
   target_compile_definitions(quenlo_common INTERFACE QUENLO_DELIVERED)
 endif()
+
+# The binaries that the host loads (data/app.so, the plug-in modules) and what
+# is linked into them export nothing but what is marked for export: their
+# entry points, and the platform interfaces from the platform library.
+function(quenlo_hide_symbols target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# A missing symbol must fail the build of a loadable binary, not the start of
+# qn. Only GNU-style linkers know the flag.
+function(quenlo_no_undefined target)
+  if(CMAKE_CXX_COMPILER_LINKER_FRONTEND_VARIANT STREQUAL "GNU" OR
+     (NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()

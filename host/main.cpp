@@ -1,7 +1,7 @@
 // qn: opens the main window, registers the desktop's facilities and runs the
 // application library data/app.so inside the window until it is closed.
 
-#include "host_context.h"
+#include "platform/host_context.h"
 #include "host_decisions.h"
 #include "host_window.h"
 #include "plugins/desktop_plugins.h"

@@ -1,4 +1,4 @@
-#include "app_providers.h"
+#include "core/app_providers.h"
 
 namespace {
 struct Providers

@@ -2,11 +2,12 @@
 
 // Where the user's documents live; downloads are kept there.
 
+#include "platform/platform_export.h"
 #include <QString>
 
-class DocumentsFolder
+class QUENLO_PLATFORM_EXPORT DocumentsFolder
 {
 public:
-    virtual ~DocumentsFolder() = default;
+    virtual ~DocumentsFolder();
     virtual QString documentsPath() const = 0;
 };

@@ -2,6 +2,7 @@
 
 // Lets the user choose one file from disk.
 
+#include "platform/platform_export.h"
 #include <QString>
 
 #include <QCoroTask>
@@ -10,10 +11,10 @@
 
 enum class PickedFileKind { Pdf, Picture, Video };
 
-class FilePicker
+class QUENLO_PLATFORM_EXPORT FilePicker
 {
 public:
-    virtual ~FilePicker() = default;
+    virtual ~FilePicker();
     // The chosen file's path, absent when the user cancelled.
     virtual QCoro::Task<std::optional<QString>> pickFile(PickedFileKind kind) = 0;
 };

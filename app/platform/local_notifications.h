@@ -3,6 +3,7 @@
 // The desktop's local notifications, organised in channels and one channel
 // group. Asynchronous calls throw PlatformError when the facility fails.
 
+#include "platform/platform_export.h"
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -61,7 +62,7 @@ struct LocalNotificationContent
 };
 
 // A notification the facility reports as created or displayed.
-struct ReceivedNotification
+struct QUENLO_PLATFORM_EXPORT ReceivedNotification
 {
     int id = 0;
     QString channelKey;
@@ -73,7 +74,7 @@ struct ReceivedNotification
 };
 
 // The user's action on a notification: opened it, pressed a button, dismissed it.
-struct ReceivedAction
+struct QUENLO_PLATFORM_EXPORT ReceivedAction
 {
     int id = 0;
     QString channelKey;
@@ -84,7 +85,7 @@ struct ReceivedAction
     QVariantMap toMap() const;
 };
 
-class LocalNotifications : public QObject
+class QUENLO_PLATFORM_EXPORT LocalNotifications : public QObject
 {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 // checkout delivers exactly one of paymentSucceeded, paymentFailed, or
 // externalWalletChosen followed by one of the first two.
 
+#include "platform/platform_export.h"
 #include <QObject>
 #include <QString>
 
@@ -29,7 +30,7 @@ struct ExternalWalletResponse
     std::optional<QString> walletName;
 };
 
-class PaymentCheckout : public QObject
+class QUENLO_PLATFORM_EXPORT PaymentCheckout : public QObject
 {
     Q_OBJECT
 public:

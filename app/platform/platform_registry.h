@@ -6,6 +6,7 @@
 // nullptr or another one. Every lookup of a facility nobody registered gives
 // nullptr, and callers carry on without it.
 
+#include "platform/platform_export.h"
 #include <functional>
 #include <memory>
 
@@ -19,7 +20,7 @@ class UrlLauncher;
 class QWidget;
 class WebView;
 
-class PlatformRegistry
+class QUENLO_PLATFORM_EXPORT PlatformRegistry
 {
 public:
     // A fresh checkout for every purchase, so one purchase's handlers never

@@ -3,6 +3,7 @@
 // The push-messaging client. Asynchronous calls throw PlatformError when the
 // push service fails or is unreachable.
 
+#include "platform/platform_export.h"
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -22,7 +23,7 @@ struct PushMessage
     QVariantMap data;
 };
 
-class PushClient : public QObject
+class QUENLO_PLATFORM_EXPORT PushClient : public QObject
 {
     Q_OBJECT
 public:

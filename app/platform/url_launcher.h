@@ -2,12 +2,13 @@
 
 // Opens a link with the desktop's default handler.
 
+#include "platform/platform_export.h"
 #include <QUrl>
 
-class UrlLauncher
+class QUENLO_PLATFORM_EXPORT UrlLauncher
 {
 public:
-    virtual ~UrlLauncher() = default;
+    virtual ~UrlLauncher();
     // False when the link was refused or no handler could open it.
     virtual bool openUrl(const QUrl &url) = 0;
 };

@@ -5,12 +5,13 @@
 // links to anything else are refused or handed to the URL launcher, and
 // downloads never run.
 
+#include "platform/platform_export.h"
 #include <QObject>
 #include <QUrl>
 
 class QWidget;
 
-class WebView : public QObject
+class QUENLO_PLATFORM_EXPORT WebView : public QObject
 {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@
 // the documents folder and the payment checkout; web views come from
 // DesktopWebViewModule when a page first asks for one.
 
-#include "host_context.h"
+#include "platform/host_context.h"
 
 #include <memory>
 

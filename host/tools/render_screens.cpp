@@ -5,20 +5,20 @@
 // shows each registered route's sample in a window of the given size, lets
 // it load for a moment and grabs it. The shared notices are drawn too.
 
-#include "app/main_app.h"
-#include "app_providers.h"
-#include "auth/auth_controller.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "navigation/router_view.h"
-#include "navigation/screen_factory.h"
+#include "ui/app/main_app.h"
+#include "core/app_providers.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
 #include "platform/platform_registry.h"
 #include "plugins/desktop_web_view_module.h"
-#include "services/shared_preferences_services.h"
-#include "theme/app_theme.h"
-#include "widgets/busy_overlay.h"
-#include "widgets/config_warning_dialog.h"
-#include "widgets/toast.h"
+#include "core/services/shared_preferences_services.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/busy_overlay.h"
+#include "ui/widgets/config_warning_dialog.h"
+#include "ui/widgets/toast.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,11 +1,11 @@
-#include "config/app_config.h"
-#include "config/app_const.h"
-#include "config/data_type.h"
-#include "config/installation_settings.h"
-#include "config/notification_type.h"
-#include "config/quiz_status.h"
-#include "log.h"
-#include "services/shared_preferences_services.h"
+#include "core/config/app_config.h"
+#include "core/config/app_const.h"
+#include "core/config/data_type.h"
+#include "core/config/installation_settings.h"
+#include "core/config/notification_type.h"
+#include "core/config/quiz_status.h"
+#include "core/log.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,12 +2,12 @@
 // start-up device check, profile save, account deletion, sign-out, and what
 // the user is told when anything goes wrong.
 
-#include "auth/auth_controller.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "services/shared_preferences_services.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/services/shared_preferences_services.h"
 
-#include "services/dio_service.h"
+#include "core/services/dio_service.h"
 
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"

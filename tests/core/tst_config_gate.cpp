@@ -1,10 +1,10 @@
 // The configuration gate: which notice a configuration record leads to, and
 // how the notice behaves once shown.
 
-#include "auth/config_warning_popup.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "models/config_model.h"
+#include "core/auth/config_warning_popup.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/models/config_model.h"
 
 #include "fixtures/fake_platform.h"
 #include "fixtures/recording_navigator.h"

@@ -1,8 +1,8 @@
-#include "config/installation_settings.h"
-#include "models/download_model.h"
+#include "core/config/installation_settings.h"
+#include "core/models/download_model.h"
 #include "platform/platform_registry.h"
-#include "services/download_service.h"
-#include "services/shared_preferences_services.h"
+#include "core/services/download_service.h"
+#include "core/services/shared_preferences_services.h"
 
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"

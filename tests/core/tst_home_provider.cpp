@@ -2,15 +2,15 @@
 // record, the access rules at their boundaries, the confirmed deletion and
 // the user-administration actions.
 
-#include "auth/auth_controller.h"
-#include "config/installation_settings.h"
-#include "config/routes.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/installation_settings.h"
+#include "core/config/routes.h"
 #include "fixtures/core_test_environment.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
-#include "home/home_provider.h"
-#include "services/download_service.h"
-#include "services/shared_preferences_services.h"
+#include "core/home/home_provider.h"
+#include "core/services/download_service.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 #include "fixtures/ftp_server.h"
-#include "log.h"
-#include "services/media_store.h"
-#include "services/media_store_backend.h"
+#include "core/log.h"
+#include "core/services/media_store.h"
+#include "core/services/media_store_backend.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,17 +2,17 @@
 // their exact edges, starting, moving between questions, answering, scoring,
 // the countdown's own submission and what reaches the service.
 
-#include "app_providers.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "config/quiz_status.h"
+#include "core/app_providers.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/config/quiz_status.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "fixtures/scripted_responder.h"
-#include "log.h"
-#include "mock_test/mock_provider.h"
-#include "models/local_date_time.h"
-#include "services/shared_preferences_services.h"
+#include "core/log.h"
+#include "core/mock_test/mock_provider.h"
+#include "core/models/local_date_time.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

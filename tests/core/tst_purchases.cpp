@@ -2,16 +2,16 @@
 // options the checkout opens with, the records a successful payment writes
 // (read back from the service), and the failure paths that write nothing.
 
-#include "auth/auth_controller.h"
-#include "config/installation_settings.h"
-#include "config/routes.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/installation_settings.h"
+#include "core/config/routes.h"
 #include "fixtures/core_test_environment.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
-#include "home/home_provider.h"
-#include "services/razorpay_service.h"
-#include "services/shared_preferences_services.h"
+#include "core/home/home_provider.h"
+#include "core/services/razorpay_service.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QCoroTask>
 #include <QTest>

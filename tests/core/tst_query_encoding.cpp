@@ -1,7 +1,7 @@
 // Query strings and request addresses of the REST client.
 
-#include "services/query_encoding.h"
-#include "services/rest_envelopes.h"
+#include "core/services/query_encoding.h"
+#include "core/services/rest_envelopes.h"
 
 #include <QTest>
 

@@ -2,16 +2,16 @@
 // joined lists, copies, equality, and the Timestamp instant.
 
 #include "fixtures/record_round_trip.h"
-#include "models/app_banner.h"
-#include "models/chapter.h"
-#include "models/course.h"
-#include "models/department.h"
-#include "models/live_class.h"
-#include "models/local_date_time.h"
-#include "models/note.h"
-#include "models/semester.h"
-#include "models/subject.h"
-#include "models/timestamp.h"
+#include "core/models/app_banner.h"
+#include "core/models/chapter.h"
+#include "core/models/course.h"
+#include "core/models/department.h"
+#include "core/models/live_class.h"
+#include "core/models/local_date_time.h"
+#include "core/models/note.h"
+#include "core/models/semester.h"
+#include "core/models/subject.h"
+#include "core/models/timestamp.h"
 
 #include <QTest>
 

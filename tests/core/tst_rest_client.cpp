@@ -1,10 +1,10 @@
 // The configured HTTP client: what every request carries, what it logs, and
 // how it survives replies no honest service gives.
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 #include "fixtures/scripted_responder.h"
-#include "log.h"
-#include "services/dio_service.h"
+#include "core/log.h"
+#include "core/services/dio_service.h"
 
 #include <QElapsedTimer>
 #include <QSet>

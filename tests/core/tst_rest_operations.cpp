@@ -2,12 +2,12 @@
 // every outcome of the failure table, through the scripted responder, a
 // closed port, a hanging peer and the real FTP media store.
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 #include "fixtures/ftp_server.h"
 #include "fixtures/scripted_responder.h"
-#include "log.h"
-#include "services/api_rest_model.h"
-#include "services/dio_service.h"
+#include "core/log.h"
+#include "core/services/api_rest_model.h"
+#include "core/services/dio_service.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The record operations against a real qn-service: the paths an honest
 // service takes, end to end.
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 #include "fixtures/qn_service.h"
-#include "log.h"
-#include "models/config_model.h"
-#include "models/course.h"
-#include "models/department.h"
-#include "models/note.h"
-#include "models/user_model.h"
-#include "services/api_rest.h"
-#include "services/dio_service.h"
+#include "core/log.h"
+#include "core/models/config_model.h"
+#include "core/models/course.h"
+#include "core/models/department.h"
+#include "core/models/note.h"
+#include "core/models/user_model.h"
+#include "core/services/api_rest.h"
+#include "core/services/dio_service.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,17 +6,17 @@
 // really does it (toasts, replacing every screen, opening screens). Set
 // QUENLO_SCREENSHOTS to a folder to keep a PNG of every snap().
 
-#include "app_providers.h"
-#include "auth/auth_controller.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "home/home_provider.h"
-#include "navigation/router_view.h"
-#include "navigation/screen_factory.h"
-#include "services/shared_preferences_services.h"
-#include "theme/app_theme.h"
-#include "widgets/image_loader.h"
-#include "widgets/toast.h"
+#include "core/app_providers.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/home/home_provider.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
+#include "core/services/shared_preferences_services.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/image_loader.h"
+#include "ui/widgets/toast.h"
 
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"

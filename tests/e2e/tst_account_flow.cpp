@@ -3,17 +3,17 @@
 // device binding was released, through the device link; an existing student
 // and an administrator signing in straight to the home screen.
 
-#include "auth/phone_login_screen.h"
-#include "auth/phone_signup_screen.h"
-#include "auth/setup_account.h"
-#include "auth/setup_device.h"
-#include "auth/setup_form.h"
-#include "home/course_grid.h"
-#include "home/home_page.h"
-#include "home/home_screen.h"
-#include "widgets/carousel.h"
-#include "widgets/phone_input.h"
-#include "widgets/text_field.h"
+#include "ui/auth/phone_login_screen.h"
+#include "ui/auth/phone_signup_screen.h"
+#include "ui/auth/setup_account.h"
+#include "ui/auth/setup_device.h"
+#include "ui/auth/setup_form.h"
+#include "ui/home/course_grid.h"
+#include "ui/home/home_page.h"
+#include "ui/home/home_screen.h"
+#include "ui/widgets/carousel.h"
+#include "ui/widgets/phone_input.h"
+#include "ui/widgets/text_field.h"
 
 #include "e2e/screen_harness.h"
 

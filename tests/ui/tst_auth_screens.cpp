@@ -1,17 +1,17 @@
 // The sign-in, sign-up, device-link, account-setup and profile screens,
 // driven as a user would against a real qn-service.
 
-#include "auth/document_page.h"
-#include "auth/edit_account_screen.h"
-#include "auth/phone_login_screen.h"
-#include "auth/phone_signup_screen.h"
-#include "auth/sentence_case.h"
-#include "auth/setup_account.h"
-#include "auth/setup_device.h"
-#include "auth/setup_form.h"
-#include "home/home_screen.h"
-#include "widgets/phone_input.h"
-#include "widgets/text_field.h"
+#include "ui/auth/document_page.h"
+#include "ui/auth/edit_account_screen.h"
+#include "ui/auth/phone_login_screen.h"
+#include "ui/auth/phone_signup_screen.h"
+#include "ui/auth/sentence_case.h"
+#include "ui/auth/setup_account.h"
+#include "ui/auth/setup_device.h"
+#include "ui/auth/setup_form.h"
+#include "ui/home/home_screen.h"
+#include "ui/widgets/phone_input.h"
+#include "ui/widgets/text_field.h"
 
 #include "e2e/screen_harness.h"
 #include "fixtures/fake_platform.h"

@@ -2,16 +2,16 @@
 // ui navigator and handled as a user would: Escape, clicks outside the card,
 // "Update Now" (recorded by a fake URL launcher) and "Close".
 
-#include "app/ui_navigator.h"
-#include "auth/config_warning_popup.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
+#include "ui/app/ui_navigator.h"
+#include "core/auth/config_warning_popup.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
 #include "fixtures/fake_platform.h"
-#include "models/config_model.h"
-#include "navigation/router_view.h"
+#include "core/models/config_model.h"
+#include "ui/navigation/router_view.h"
 #include "platform/platform_registry.h"
-#include "theme/app_theme.h"
-#include "widgets/config_warning_dialog.h"
+#include "ui/theme/app_theme.h"
+#include "ui/widgets/config_warning_dialog.h"
 
 #include <QCoroTask>
 

@@ -3,12 +3,12 @@
 // a recording web view, and once with the desktop's real web view against a
 // real qn-service.
 
-#include "auth/document_page.h"
-#include "config/installation_settings.h"
-#include "navigation/router_view.h"
+#include "ui/auth/document_page.h"
+#include "core/config/installation_settings.h"
+#include "ui/navigation/router_view.h"
 #include "platform/platform_registry.h"
-#include "theme/app_theme.h"
-#include "theme/top_bar.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/top_bar.h"
 
 #include "e2e/screen_harness.h"
 #include "fixtures/fake_platform.h"

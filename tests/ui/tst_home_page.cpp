@@ -2,17 +2,17 @@
 // layout and grid breakpoints, the banner carousel, the cards and the
 // administrator's controls, and the empty-list placeholder's texts.
 
-#include "home/course_card.h"
-#include "home/course_grid.h"
-#include "home/home_page.h"
-#include "home/home_routes.h"
-#include "home/home_screen.h"
-#include "home/mock_test_tile.h"
-#include "log.h"
-#include "navigation/w_router_pp.h"
-#include "widgets/busy_overlay.h"
-#include "widgets/carousel.h"
-#include "widgets/no_data_widget.h"
+#include "ui/home/course_card.h"
+#include "ui/home/course_grid.h"
+#include "ui/home/home_page.h"
+#include "ui/home/home_routes.h"
+#include "ui/home/home_screen.h"
+#include "ui/home/mock_test_tile.h"
+#include "core/log.h"
+#include "ui/navigation/w_router_pp.h"
+#include "ui/widgets/busy_overlay.h"
+#include "ui/widgets/carousel.h"
+#include "ui/widgets/no_data_widget.h"
 
 #include "e2e/screen_harness.h"
 

@@ -2,14 +2,14 @@
 // qn-service: the events go through the window as a real pointer's would, so
 // the widget under the press grabs the pointer exactly as on a desktop.
 
-#include "home/course_card.h"
-#include "home/course_grid.h"
-#include "home/home_page.h"
-#include "home/home_routes.h"
-#include "home/home_screen.h"
-#include "home/mock_test_tile.h"
-#include "widgets/busy_overlay.h"
-#include "widgets/drag_swipe.h"
+#include "ui/home/course_card.h"
+#include "ui/home/course_grid.h"
+#include "ui/home/home_page.h"
+#include "ui/home/home_routes.h"
+#include "ui/home/home_screen.h"
+#include "ui/home/mock_test_tile.h"
+#include "ui/widgets/busy_overlay.h"
+#include "ui/widgets/drag_swipe.h"
 
 #include "e2e/screen_harness.h"
 

@@ -2,7 +2,7 @@
 // sizes as decoded, pictures too large for the screen, and every way a
 // picture can fail to arrive.
 
-#include "widgets/image_loader.h"
+#include "ui/widgets/image_loader.h"
 
 #include "fixtures/qn_service.h"
 

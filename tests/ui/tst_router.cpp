@@ -2,15 +2,15 @@
 // close, history cleared by pushReplacementAll, refused conditional pushes,
 // the back action, and the navigator core talks through.
 
-#include "app/ui_navigator.h"
-#include "config/routes.h"
-#include "navigation/router_view.h"
-#include "navigation/screen_factory.h"
-#include "navigation/sise_pp.h"
-#include "navigation/w_router_pp.h"
-#include "theme/app_theme.h"
-#include "theme/my_text.h"
-#include "widgets/toast.h"
+#include "ui/app/ui_navigator.h"
+#include "core/config/routes.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
+#include "ui/navigation/sise_pp.h"
+#include "ui/navigation/w_router_pp.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/my_text.h"
+#include "ui/widgets/toast.h"
 
 #include <QCoroTask>
 

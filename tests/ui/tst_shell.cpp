@@ -1,7 +1,7 @@
 // The host's decisions (window arithmetic, frame theme, arguments) and the
 // application library started through its entry as the host starts it.
 
-#include "host_context.h"
+#include "platform/host_context.h"
 #include "host_decisions.h"
 #include "fixtures/fake_platform.h"
 

@@ -1,12 +1,12 @@
-#include "auth/auth_controller.h"
+#include "core/auth/auth_controller.h"
 
-#include "app_providers.h"
-#include "config/app_const.h"
-#include "config/navigator.h"
-#include "log.h"
-#include "models/local_date_time.h"
-#include "services/rest_client.h"
-#include "services/shared_preferences_services.h"
+#include "core/app_providers.h"
+#include "core/config/app_const.h"
+#include "core/config/navigator.h"
+#include "core/log.h"
+#include "core/models/local_date_time.h"
+#include "core/services/rest_client.h"
+#include "core/services/shared_preferences_services.h"
 
 
 using namespace Qt::StringLiterals;

@@ -6,9 +6,9 @@
 // device identifier, checks it at start-up, saves the profile and signs out.
 // Never throws at its callers: every failure ends as a toast or a log line.
 
-#include "auth/http_failure.h"
-#include "config/routes.h"
-#include "models/user_model.h"
+#include "core/auth/http_failure.h"
+#include "core/config/routes.h"
+#include "core/models/user_model.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "auth/config_warning_popup.h"
+#include "core/auth/config_warning_popup.h"
 
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "log.h"
-#include "models/config_model.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/log.h"
+#include "core/models/config_model.h"
 
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"

@@ -3,7 +3,7 @@
 // The configuration gate: from the remote configuration record, stop the
 // user with a maintenance notice, force or offer an update, or do nothing.
 
-#include "config/navigator.h"
+#include "core/config/navigator.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -4,7 +4,7 @@
 // the response (absent when there was no response) and the failure's own
 // message (absent when it has none).
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QString>
 

@@ -1,1 +1,1 @@
-#include "auth/settings_provider.h"
+#include "core/auth/settings_provider.h"

@@ -1,4 +1,4 @@
-#include "config/app_config.h"
+#include "core/config/app_config.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "config/app_const.h"
+#include "core/config/app_const.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "config/data_type.h"
+#include "core/config/data_type.h"
 
 #include <array>
 #include <utility>

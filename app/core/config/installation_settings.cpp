@@ -1,4 +1,4 @@
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // navigation. The screen layer implements it on the navigation root; tests
 // install a recording fake. Reached through AppConst::navKey().
 
-#include "config/routes.h"
+#include "core/config/routes.h"
 
 #include <QString>
 #include <QVariant>

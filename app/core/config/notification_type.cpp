@@ -1,4 +1,4 @@
-#include "config/notification_type.h"
+#include "core/config/notification_type.h"
 
 #include <array>
 #include <utility>

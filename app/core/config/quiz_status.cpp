@@ -1,4 +1,4 @@
-#include "config/quiz_status.h"
+#include "core/config/quiz_status.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "config/routes.h"
+#include "core/config/routes.h"
 
 using namespace Qt::StringLiterals;
 

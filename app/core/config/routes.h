@@ -4,7 +4,7 @@
 // name to its screen and reads the parameters it needs. Routes compare by name
 // and parameters so tests can check exactly where the user was sent.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QString>
 

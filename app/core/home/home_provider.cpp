@@ -1,14 +1,14 @@
-#include "home/home_provider.h"
+#include "core/home/home_provider.h"
 
-#include "app_providers.h"
-#include "auth/auth_controller.h"
-#include "auth/config_warning_popup.h"
-#include "config/routes.h"
-#include "home/purchase_records.h"
-#include "services/api_rest.h"
-#include "services/download_service.h"
-#include "services/razorpay_service.h"
-#include "services/shared_preferences_services.h"
+#include "core/app_providers.h"
+#include "core/auth/auth_controller.h"
+#include "core/auth/config_warning_popup.h"
+#include "core/config/routes.h"
+#include "core/home/purchase_records.h"
+#include "core/services/api_rest.h"
+#include "core/services/download_service.h"
+#include "core/services/razorpay_service.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QCoroTimer>
 #include <QUuid>

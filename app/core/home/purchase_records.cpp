@@ -1,6 +1,6 @@
-#include "home/purchase_records.h"
+#include "core/home/purchase_records.h"
 
-#include "home/subscription_term.h"
+#include "core/home/subscription_term.h"
 
 #include <QUuid>
 

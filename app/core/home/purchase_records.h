@@ -3,12 +3,12 @@
 // The records that grant a purchase once the gateway has taken the payment:
 // the transaction, and then the semester subscription or the test attempt.
 
-#include "models/mock_test.h"
-#include "models/my_mock_test.h"
-#include "models/q_transaction.h"
-#include "models/semester.h"
-#include "models/subscription.h"
-#include "models/timestamp.h"
+#include "core/models/mock_test.h"
+#include "core/models/my_mock_test.h"
+#include "core/models/q_transaction.h"
+#include "core/models/semester.h"
+#include "core/models/subscription.h"
+#include "core/models/timestamp.h"
 #include "platform/payment_checkout.h"
 
 #include <QString>

@@ -7,11 +7,11 @@
 // The countdown belongs to this holder, not to a screen: leaving the quiz
 // screen does not stop it, and at zero the attempt is submitted all the same.
 
-#include "config/quiz_status.h"
-#include "models/mock_test.h"
-#include "models/my_mock_test.h"
-#include "models/number.h"
-#include "models/quiz_question.h"
+#include "core/config/quiz_status.h"
+#include "core/models/mock_test.h"
+#include "core/models/my_mock_test.h"
+#include "core/models/number.h"
+#include "core/models/quiz_question.h"
 
 #include <QList>
 #include <QMap>

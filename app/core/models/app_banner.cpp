@@ -1,4 +1,4 @@
-#include "app_banner.h"
+#include "core/models/app_banner.h"
 
 using namespace jsonread;
 

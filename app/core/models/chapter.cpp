@@ -1,4 +1,4 @@
-#include "chapter.h"
+#include "core/models/chapter.h"
 
 using namespace jsonread;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/note.h"
-#include "services/api_rest_model.h"
+#include "core/models/note.h"
+#include "core/services/api_rest_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "config_model.h"
+#include "core/models/config_model.h"
 
 using namespace jsonread;
 using jsonwrite::nullableText;

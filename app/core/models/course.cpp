@@ -1,4 +1,4 @@
-#include "course.h"
+#include "core/models/course.h"
 
 using namespace jsonread;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/api_rest_model.h"
+#include "core/services/api_rest_model.h"
 
 #include <QString>
 

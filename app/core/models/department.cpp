@@ -1,4 +1,4 @@
-#include "department.h"
+#include "core/models/department.h"
 
 using namespace jsonread;
 

@@ -1,6 +1,6 @@
-#include "models/download_model.h"
+#include "core/models/download_model.h"
 
-#include "log.h"
+#include "core/log.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 // library shows, and the link it came from. The index is a JSON array of
 // these, kept as text in the preference store.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "json_read.h"
+#include "core/models/json_read.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "live_class.h"
+#include "core/models/live_class.h"
 
 using namespace jsonread;
 

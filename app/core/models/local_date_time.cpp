@@ -1,4 +1,4 @@
-#include "local_date_time.h"
+#include "core/models/local_date_time.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

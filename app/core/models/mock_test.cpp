@@ -1,4 +1,4 @@
-#include "mock_test.h"
+#include "core/models/mock_test.h"
 
 using namespace jsonread;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/local_date_time.h"
-#include "models/number.h"
-#include "services/api_rest_model.h"
+#include "core/models/local_date_time.h"
+#include "core/models/number.h"
+#include "core/services/api_rest_model.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "my_mock_test.h"
+#include "core/models/my_mock_test.h"
 
-#include "models/local_date_time.h"
+#include "core/models/local_date_time.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "note.h"
+#include "core/models/note.h"
 
 using namespace jsonread;
 

@@ -1,4 +1,4 @@
-#include "notification_model.h"
+#include "core/models/notification_model.h"
 
 using namespace jsonread;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/notification_type.h"
-#include "services/api_rest_model.h"
+#include "core/config/notification_type.h"
+#include "core/services/api_rest_model.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "number.h"
+#include "core/models/number.h"
 
 #include <charconv>
 #include <cmath>

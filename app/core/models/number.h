@@ -4,7 +4,7 @@
 // price of 100 is written back as 100 and a score stays an integer until a
 // real number enters it.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "q_transaction.h"
+#include "core/models/q_transaction.h"
 
 using namespace jsonread;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/timestamp.h"
-#include "services/api_rest_model.h"
+#include "core/models/timestamp.h"
+#include "core/services/api_rest_model.h"
 
 #include <QString>
 

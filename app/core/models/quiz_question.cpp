@@ -1,4 +1,4 @@
-#include "quiz_question.h"
+#include "core/models/quiz_question.h"
 
 using namespace jsonread;
 

@@ -1,4 +1,4 @@
-#include "semester.h"
+#include "core/models/semester.h"
 
 using namespace jsonread;
 

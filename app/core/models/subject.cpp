@@ -1,4 +1,4 @@
-#include "subject.h"
+#include "core/models/subject.h"
 
 using namespace jsonread;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/chapter.h"
-#include "models/note.h"
-#include "services/api_rest_model.h"
+#include "core/models/chapter.h"
+#include "core/models/note.h"
+#include "core/services/api_rest_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "subscription.h"
+#include "core/models/subscription.h"
 
-#include "models/user_model.h"
+#include "core/models/user_model.h"
 
 using namespace jsonread;
 

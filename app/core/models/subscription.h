@@ -1,9 +1,9 @@
 #pragma once
 
-#include "models/department.h"
-#include "models/semester.h"
-#include "models/timestamp.h"
-#include "services/api_rest_model.h"
+#include "core/models/department.h"
+#include "core/models/semester.h"
+#include "core/models/timestamp.h"
+#include "core/services/api_rest_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "timestamp.h"
+#include "core/models/timestamp.h"
 
-#include "models/local_date_time.h"
+#include "core/models/local_date_time.h"
 
 #include <chrono>
 #include <limits>

@@ -4,7 +4,7 @@
 // timestamp travels as its integer milliseconds, or null when a record has
 // none.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QDateTime>
 

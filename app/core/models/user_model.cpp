@@ -1,4 +1,4 @@
-#include "user_model.h"
+#include "core/models/user_model.h"
 
 using namespace jsonread;
 using jsonwrite::nullableBool;

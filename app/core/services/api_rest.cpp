@@ -1,6 +1,6 @@
-#include "services/api_rest.h"
+#include "core/services/api_rest.h"
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 
 QCoro::Task<std::optional<ConfigModel>> ApiRest::config()
 {

@@ -2,7 +2,7 @@
 
 // Fetches that do not fit the generic record operations.
 
-#include "models/config_model.h"
+#include "core/models/config_model.h"
 
 #include <QCoroTask>
 

@@ -20,10 +20,10 @@
 // suspends, so calling it on a temporary is safe. Tasks are awaited by name:
 // g++ 12 may destroy temporaries of a co_await expression twice.
 
-#include "models/json_read.h"
-#include "services/rest_client.h"
-#include "services/rest_envelopes.h"
-#include "services/rest_operations.h"
+#include "core/models/json_read.h"
+#include "core/services/rest_client.h"
+#include "core/services/rest_envelopes.h"
+#include "core/services/rest_operations.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "services/dio_service.h"
+#include "core/services/dio_service.h"
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Makes the HTTP client of the REST service, freshly configured for each
 // operation from the installation settings.
 
-#include "services/rest_client.h"
+#include "core/services/rest_client.h"
 
 #include <chrono>
 #include <memory>

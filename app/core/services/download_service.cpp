@@ -1,10 +1,10 @@
-#include "services/download_service.h"
+#include "core/services/download_service.h"
 
-#include "log.h"
+#include "core/log.h"
 #include "platform/documents_folder.h"
 #include "platform/platform_registry.h"
-#include "services/off_thread.h"
-#include "services/shared_preferences_services.h"
+#include "core/services/off_thread.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

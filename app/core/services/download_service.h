@@ -8,7 +8,7 @@
 // toast; deleteFile gives the error text ("File not found" when the path has
 // no entry), empty on success.
 
-#include "models/download_model.h"
+#include "core/models/download_model.h"
 
 #include <QList>
 #include <QObject>

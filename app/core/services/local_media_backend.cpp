@@ -1,4 +1,4 @@
-#include "services/media_store_backend.h"
+#include "core/services/media_store_backend.h"
 
 #include <QDir>
 #include <QFile>

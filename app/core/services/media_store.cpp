@@ -1,8 +1,8 @@
-#include "services/media_store.h"
+#include "core/services/media_store.h"
 
-#include "log.h"
-#include "services/media_store_backend.h"
-#include "services/off_thread.h"
+#include "core/log.h"
+#include "core/services/media_store_backend.h"
+#include "core/services/off_thread.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // The blocking half of the media store, run on worker threads: the FTP client
 // (libcurl) and the local folder used by the demo.
 
-#include "config/installation_settings.h"
+#include "core/config/installation_settings.h"
 
 #include <QString>
 #include <QStringList>

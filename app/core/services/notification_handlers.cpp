@@ -1,10 +1,10 @@
-#include "services/notification_handlers.h"
+#include "core/services/notification_handlers.h"
 
-#include "log.h"
+#include "core/log.h"
 #include "platform/platform_registry.h"
-#include "services/notification_service.h"
-#include "services/pn_handler.h"
-#include "services/shared_preferences_services.h"
+#include "core/services/notification_service.h"
+#include "core/services/pn_handler.h"
+#include "core/services/shared_preferences_services.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,12 @@
-#include "services/notification_service.h"
+#include "core/services/notification_service.h"
 
-#include "config/app_config.h"
-#include "config/installation_settings.h"
-#include "log.h"
+#include "core/config/app_config.h"
+#include "core/config/installation_settings.h"
+#include "core/log.h"
 #include "platform/platform_error.h"
 #include "platform/platform_registry.h"
-#include "services/notification_handlers.h"
-#include "services/shared_preferences_services.h"
+#include "core/services/notification_handlers.h"
+#include "core/services/shared_preferences_services.h"
 
 #include <QPointer>
 #include <QRandomGenerator>

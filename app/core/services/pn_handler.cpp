@@ -1,9 +1,9 @@
-#include "services/pn_handler.h"
+#include "core/services/pn_handler.h"
 
-#include "log.h"
+#include "core/log.h"
 #include "platform/platform_registry.h"
-#include "services/notification_handlers.h"
-#include "services/notification_service.h"
+#include "core/services/notification_handlers.h"
+#include "core/services/notification_service.h"
 
 #include <QJsonDocument>
 #include <QPointer>

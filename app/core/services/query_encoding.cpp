@@ -1,4 +1,4 @@
-#include "services/query_encoding.h"
+#include "core/services/query_encoding.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -6,7 +6,7 @@
 // repeated keys for scalar lists, so the encoding is done here by hand rather
 // than by QUrlQuery, which knows neither.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "services/razorpay_service.h"
+#include "core/services/razorpay_service.h"
 
-#include "app_providers.h"
-#include "auth/auth_controller.h"
-#include "config/app_const.h"
-#include "config/installation_settings.h"
-#include "config/navigator.h"
-#include "log.h"
-#include "models/user_model.h"
+#include "core/app_providers.h"
+#include "core/auth/auth_controller.h"
+#include "core/config/app_const.h"
+#include "core/config/installation_settings.h"
+#include "core/config/navigator.h"
+#include "core/log.h"
+#include "core/models/user_model.h"
 #include "platform/platform_registry.h"
 
 #include <cmath>

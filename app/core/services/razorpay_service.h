@@ -5,7 +5,7 @@
 // success or failure to the handlers it was made with, and then announces
 // `finished` so its owner can let it go.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 #include "platform/payment_checkout.h"
 
 #include <QObject>

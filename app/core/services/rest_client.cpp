@@ -1,7 +1,7 @@
-#include "services/rest_client.h"
+#include "core/services/rest_client.h"
 
-#include "log.h"
-#include "services/query_encoding.h"
+#include "core/log.h"
+#include "core/services/query_encoding.h"
 
 #include <QBuffer>
 #include <QHttpMultiPart>

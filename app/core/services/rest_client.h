@@ -13,7 +13,7 @@
 // Replies come back as RestReply, never as exceptions: the caller decides what
 // a failure means for it.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "services/rest_envelopes.h"
+#include "core/services/rest_envelopes.h"
 
 using namespace jsonread;
 

@@ -3,7 +3,7 @@
 // The envelopes of the REST operations and the small value types of list
 // queries.
 
-#include "models/json_read.h"
+#include "core/models/json_read.h"
 
 #include <QList>
 #include <QString>

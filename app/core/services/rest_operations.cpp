@@ -1,8 +1,8 @@
-#include "services/rest_operations.h"
+#include "core/services/rest_operations.h"
 
-#include "log.h"
-#include "services/dio_service.h"
-#include "services/query_encoding.h"
+#include "core/log.h"
+#include "core/services/dio_service.h"
+#include "core/services/query_encoding.h"
 
 #include <QFile>
 #include <QFileInfo>

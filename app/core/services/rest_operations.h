@@ -24,8 +24,8 @@
 // Every argument is taken by value: the operations outlive the caller's
 // temporaries once they first suspend.
 
-#include "models/json_read.h"
-#include "services/rest_envelopes.h"
+#include "core/models/json_read.h"
+#include "core/services/rest_envelopes.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // RestOperations::remove lives apart from the other operations because it is
 // the only one that needs the media store.
-#include "services/rest_operations.h"
+#include "core/services/rest_operations.h"
 
-#include "log.h"
-#include "services/dio_service.h"
-#include "services/media_store.h"
+#include "core/log.h"
+#include "core/services/dio_service.h"
+#include "core/services/media_store.h"
 
 using namespace Qt::StringLiterals;
 

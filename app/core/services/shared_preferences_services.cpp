@@ -1,6 +1,6 @@
-#include "services/shared_preferences_services.h"
+#include "core/services/shared_preferences_services.h"
 
-#include "log.h"
+#include "core/log.h"
 
 #include <QDir>
 #include <QSettings>

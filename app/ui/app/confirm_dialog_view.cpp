@@ -1,7 +1,7 @@
-#include "app/confirm_dialog_view.h"
+#include "ui/app/confirm_dialog_view.h"
 
-#include "config/navigator.h"
-#include "theme/my_text.h"
+#include "core/config/navigator.h"
+#include "ui/theme/my_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // The confirming question of the navigator: title, message, a cancelling and a
 // confirming text button. Escape and a click outside answer "cancel".
 
-#include "widgets/modal_overlay.h"
+#include "ui/widgets/modal_overlay.h"
 
 struct ConfirmDialog;
 class QPushButton;

@@ -1,11 +1,11 @@
-#include "app/ui_navigator.h"
+#include "ui/app/ui_navigator.h"
 
-#include "app/confirm_dialog_view.h"
-#include "log.h"
-#include "navigation/router_view.h"
-#include "navigation/screen_factory.h"
-#include "widgets/config_warning_dialog.h"
-#include "widgets/toast.h"
+#include "ui/app/confirm_dialog_view.h"
+#include "core/log.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
+#include "ui/widgets/config_warning_dialog.h"
+#include "ui/widgets/toast.h"
 
 #include <QCoroSignal>
 

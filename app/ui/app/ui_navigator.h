@@ -4,7 +4,7 @@
 // through: toasts over the window, the confirming question, the
 // configuration notice, and route-based navigation on the root stack.
 
-#include "config/navigator.h"
+#include "core/config/navigator.h"
 
 #include <QPointer>
 

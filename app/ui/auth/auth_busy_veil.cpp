@@ -1,7 +1,7 @@
-#include "auth/auth_busy_veil.h"
+#include "ui/auth/auth_busy_veil.h"
 
-#include "auth/auth_controller.h"
-#include "widgets/busy_veil.h"
+#include "core/auth/auth_controller.h"
+#include "ui/widgets/busy_veil.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "auth/auth_header.h"
+#include "ui/auth/auth_header.h"
 
-#include "widgets/app_logo.h"
+#include "ui/widgets/app_logo.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

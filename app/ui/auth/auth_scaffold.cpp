@@ -1,10 +1,10 @@
-#include "auth/auth_scaffold.h"
+#include "ui/auth/auth_scaffold.h"
 
-#include "auth/auth_controller.h"
-#include "auth/auth_header.h"
-#include "theme/my_text.h"
-#include "widgets/busy_veil.h"
-#include "widgets/phone_input.h"
+#include "core/auth/auth_controller.h"
+#include "ui/auth/auth_header.h"
+#include "ui/theme/my_text.h"
+#include "ui/widgets/busy_veil.h"
+#include "ui/widgets/phone_input.h"
 
 #include <QFrame>
 #include <QPointer>

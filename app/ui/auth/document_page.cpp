@@ -1,13 +1,13 @@
-#include "auth/document_page.h"
+#include "ui/auth/document_page.h"
 
-#include "config/installation_settings.h"
-#include "navigation/screen_factory.h"
+#include "core/config/installation_settings.h"
+#include "ui/navigation/screen_factory.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "platform/web_address.h"
 #include "platform/web_view.h"
-#include "theme/my_text.h"
-#include "theme/top_bar.h"
+#include "ui/theme/my_text.h"
+#include "ui/theme/top_bar.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,14 +1,14 @@
-#include "auth/edit_account_screen.h"
+#include "ui/auth/edit_account_screen.h"
 
-#include "auth/auth_busy_veil.h"
-#include "auth/auth_controller.h"
-#include "auth/sentence_case.h"
-#include "auth/setup_form.h"
-#include "home/detached_task.h"
-#include "log.h"
-#include "navigation/screen_factory.h"
-#include "theme/my_text.h"
-#include "theme/top_bar.h"
+#include "ui/auth/auth_busy_veil.h"
+#include "core/auth/auth_controller.h"
+#include "ui/auth/sentence_case.h"
+#include "ui/auth/setup_form.h"
+#include "core/async/detached_task.h"
+#include "core/log.h"
+#include "ui/navigation/screen_factory.h"
+#include "ui/theme/my_text.h"
+#include "ui/theme/top_bar.h"
 
 #include <QLabel>
 #include <QPointer>

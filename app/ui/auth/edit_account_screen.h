@@ -4,7 +4,7 @@
 // profile ("Done" saves it, "Re-Login" signs out); with a record it only
 // shows that user's profile, for administrators looking at a user.
 
-#include "models/user_model.h"
+#include "core/models/user_model.h"
 
 #include <QCoroTask>
 

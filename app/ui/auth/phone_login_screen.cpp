@@ -1,13 +1,13 @@
-#include "auth/phone_login_screen.h"
+#include "ui/auth/phone_login_screen.h"
 
-#include "auth/auth_controller.h"
-#include "auth/auth_scaffold.h"
-#include "home/detached_task.h"
-#include "navigation/screen_factory.h"
-#include "navigation/w_router_pp.h"
-#include "theme/my_text.h"
-#include "widgets/phone_input.h"
-#include "widgets/text_field.h"
+#include "core/auth/auth_controller.h"
+#include "ui/auth/auth_scaffold.h"
+#include "core/async/detached_task.h"
+#include "ui/navigation/screen_factory.h"
+#include "ui/navigation/w_router_pp.h"
+#include "ui/theme/my_text.h"
+#include "ui/widgets/phone_input.h"
+#include "ui/widgets/text_field.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "auth/sentence_case.h"
+#include "ui/auth/sentence_case.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,14 +1,14 @@
-#include "auth/setup_device.h"
+#include "ui/auth/setup_device.h"
 
-#include "auth/auth_controller.h"
-#include "home/detached_task.h"
-#include "log.h"
-#include "navigation/router_view.h"
-#include "navigation/screen_factory.h"
-#include "navigation/w_router_pp.h"
-#include "theme/my_text.h"
-#include "theme/top_bar.h"
-#include "widgets/busy_veil.h"
+#include "core/auth/auth_controller.h"
+#include "core/async/detached_task.h"
+#include "core/log.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
+#include "ui/navigation/w_router_pp.h"
+#include "ui/theme/my_text.h"
+#include "ui/theme/top_bar.h"
+#include "ui/widgets/busy_veil.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

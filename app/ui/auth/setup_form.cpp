@@ -1,9 +1,9 @@
-#include "auth/setup_form.h"
+#include "ui/auth/setup_form.h"
 
-#include "auth/auth_controller.h"
-#include "home/home_provider.h"
-#include "theme/text_style.h"
-#include "widgets/text_field.h"
+#include "core/auth/auth_controller.h"
+#include "core/home/home_provider.h"
+#include "ui/theme/text_style.h"
+#include "ui/widgets/text_field.h"
 
 #include <QComboBox>
 #include <QLabel>

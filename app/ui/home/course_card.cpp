@@ -1,11 +1,11 @@
-#include "home/course_card.h"
+#include "ui/home/course_card.h"
 
-#include "auth/auth_controller.h"
-#include "home/detached_task.h"
-#include "home/home_provider.h"
-#include "home/home_routes.h"
-#include "navigation/w_router_pp.h"
-#include "theme/my_text.h"
+#include "core/auth/auth_controller.h"
+#include "core/async/detached_task.h"
+#include "core/home/home_provider.h"
+#include "ui/home/home_routes.h"
+#include "ui/navigation/w_router_pp.h"
+#include "ui/theme/my_text.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

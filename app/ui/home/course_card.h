@@ -4,7 +4,7 @@
 // name and description at the bottom left. Tapping opens the course's
 // departments; administrators also get a delete button and long-press editing.
 
-#include "models/course.h"
+#include "core/models/course.h"
 
 #include <QFrame>
 #include <QImage>

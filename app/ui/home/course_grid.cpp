@@ -1,6 +1,6 @@
-#include "home/course_grid.h"
+#include "ui/home/course_grid.h"
 
-#include "home/course_card.h"
+#include "ui/home/course_card.h"
 
 #include <QResizeEvent>
 

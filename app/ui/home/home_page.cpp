@@ -1,16 +1,16 @@
-#include "home/home_page.h"
+#include "ui/home/home_page.h"
 
-#include "auth/auth_controller.h"
-#include "home/course_card.h"
-#include "home/course_grid.h"
-#include "home/detached_task.h"
-#include "home/home_provider.h"
-#include "home/mock_test_tile.h"
-#include "log.h"
-#include "navigation/sise_pp.h"
-#include "widgets/busy_veil.h"
-#include "widgets/carousel.h"
-#include "widgets/image_loader.h"
+#include "core/auth/auth_controller.h"
+#include "ui/home/course_card.h"
+#include "ui/home/course_grid.h"
+#include "core/async/detached_task.h"
+#include "core/home/home_provider.h"
+#include "ui/home/mock_test_tile.h"
+#include "core/log.h"
+#include "ui/navigation/sise_pp.h"
+#include "ui/widgets/busy_veil.h"
+#include "ui/widgets/carousel.h"
+#include "ui/widgets/image_loader.h"
 
 #include <QBoxLayout>
 #include <QLabel>

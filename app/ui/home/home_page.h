@@ -6,7 +6,7 @@
 // search text. Wider than 1000 the head block and the grid stand side by
 // side; the grid has two columns wider than 720.
 
-#include "models/course.h"
+#include "core/models/course.h"
 
 #include <QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "home/home_routes.h"
+#include "ui/home/home_routes.h"
 
 using namespace Qt::StringLiterals;
 

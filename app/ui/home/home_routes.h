@@ -6,9 +6,9 @@
 // shown by whatever screen registers its name with the ScreenFactory; until
 // then the neutral page with its title stands in.
 
-#include "config/data_type.h"
-#include "config/routes.h"
-#include "models/course.h"
+#include "core/config/data_type.h"
+#include "core/config/routes.h"
+#include "core/models/course.h"
 
 #include <QString>
 

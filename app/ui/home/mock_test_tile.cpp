@@ -1,8 +1,8 @@
-#include "home/mock_test_tile.h"
+#include "ui/home/mock_test_tile.h"
 
-#include "home/home_routes.h"
-#include "navigation/w_router_pp.h"
-#include "theme/my_text.h"
+#include "ui/home/home_routes.h"
+#include "ui/navigation/w_router_pp.h"
+#include "ui/theme/my_text.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

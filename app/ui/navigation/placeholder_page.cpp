@@ -1,7 +1,7 @@
-#include "navigation/placeholder_page.h"
+#include "ui/navigation/placeholder_page.h"
 
-#include "theme/my_text.h"
-#include "theme/top_bar.h"
+#include "ui/theme/my_text.h"
+#include "ui/theme/top_bar.h"
 
 #include <QVBoxLayout>
 

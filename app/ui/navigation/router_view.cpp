@@ -1,6 +1,6 @@
-#include "navigation/router_view.h"
+#include "ui/navigation/router_view.h"
 
-#include "navigation/page_completion.h"
+#include "ui/navigation/page_completion.h"
 
 #include <QCoroSignal>
 

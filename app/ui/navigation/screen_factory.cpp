@@ -1,6 +1,6 @@
-#include "navigation/screen_factory.h"
+#include "ui/navigation/screen_factory.h"
 
-#include "navigation/placeholder_page.h"
+#include "ui/navigation/placeholder_page.h"
 
 #include <QMap>
 #include <QWidget>

@@ -14,7 +14,7 @@
 // `sample` is the route a renderer uses to draw the screen with demo data
 // (scripts/screens); by default the route's name without parameters.
 
-#include "config/routes.h"
+#include "core/config/routes.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "navigation/sise_pp.h"
+#include "ui/navigation/sise_pp.h"
 
 #include <QWidget>
 

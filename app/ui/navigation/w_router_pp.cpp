@@ -1,9 +1,9 @@
-#include "navigation/w_router_pp.h"
+#include "ui/navigation/w_router_pp.h"
 
-#include "log.h"
-#include "navigation/router_view.h"
-#include "navigation/screen_factory.h"
-#include "widgets/toast.h"
+#include "core/log.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
+#include "ui/widgets/toast.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,7 +6,7 @@
 // value its screen is closed with, an invalid QVariant when closed without one.
 // A discarded result is fine: the push happens when the call is made.
 
-#include "config/routes.h"
+#include "core/config/routes.h"
 
 #include <QCoroTask>
 

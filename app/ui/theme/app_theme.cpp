@@ -1,6 +1,6 @@
-#include "theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 
-#include "theme/brand_mark.h"
+#include "ui/theme/brand_mark.h"
 
 #include <QApplication>
 #include <QFontDatabase>

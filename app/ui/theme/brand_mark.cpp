@@ -1,6 +1,6 @@
-#include "theme/brand_mark.h"
+#include "ui/theme/brand_mark.h"
 
-#include "theme/app_theme.h"
+#include "ui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QPixmap>

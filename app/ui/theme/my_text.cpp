@@ -1,4 +1,4 @@
-#include "theme/my_text.h"
+#include "ui/theme/my_text.h"
 
 TextStyle MyText::titleStyle(const TitleOptions &o)
 {

@@ -4,8 +4,8 @@
 // shows as "") in its style; the *Style variants give the style alone.
 //   layout->addWidget(MyText::title(name, {.size = 18, .maxLine = 1}));
 
-#include "theme/styled_label.h"
-#include "theme/text_style.h"
+#include "ui/theme/styled_label.h"
+#include "ui/theme/text_style.h"
 
 #include <QColor>
 #include <QFont>

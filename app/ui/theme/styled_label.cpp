@@ -1,4 +1,4 @@
-#include "theme/styled_label.h"
+#include "ui/theme/styled_label.h"
 
 #include <QPainter>
 #include <QStyle>

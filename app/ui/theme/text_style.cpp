@@ -1,7 +1,7 @@
-#include "theme/text_style.h"
+#include "ui/theme/text_style.h"
 
-#include "theme/app_theme.h"
-#include "theme/styled_label.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/styled_label.h"
 
 #include <QLabel>
 

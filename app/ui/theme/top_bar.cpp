@@ -1,6 +1,6 @@
-#include "theme/top_bar.h"
+#include "ui/theme/top_bar.h"
 
-#include "navigation/w_router_pp.h"
+#include "ui/navigation/w_router_pp.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "widgets/app_logo.h"
+#include "ui/widgets/app_logo.h"
 
-#include "theme/app_theme.h"
-#include "theme/brand_mark.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/brand_mark.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "widgets/busy_overlay.h"
+#include "ui/widgets/busy_overlay.h"
 
-#include "navigation/router_view.h"
+#include "ui/navigation/router_view.h"
 
 #include <QEvent>
 #include <QGraphicsBlurEffect>

@@ -1,6 +1,6 @@
-#include "widgets/busy_veil.h"
+#include "ui/widgets/busy_veil.h"
 
-#include "widgets/busy_overlay.h"
+#include "ui/widgets/busy_overlay.h"
 
 #include <QWidget>
 

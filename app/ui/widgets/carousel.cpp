@@ -1,4 +1,4 @@
-#include "widgets/carousel.h"
+#include "ui/widgets/carousel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

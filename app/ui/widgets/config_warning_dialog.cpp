@@ -1,6 +1,6 @@
-#include "widgets/config_warning_dialog.h"
+#include "ui/widgets/config_warning_dialog.h"
 
-#include "theme/my_text.h"
+#include "ui/theme/my_text.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -6,7 +6,7 @@
 // action never closes it; a click outside closes it only when dismissible.
 // The action button runs its action and leaves the notice open.
 
-#include "widgets/modal_overlay.h"
+#include "ui/widgets/modal_overlay.h"
 
 #include <functional>
 #include <optional>

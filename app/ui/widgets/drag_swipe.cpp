@@ -1,4 +1,4 @@
-#include "widgets/drag_swipe.h"
+#include "ui/widgets/drag_swipe.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>

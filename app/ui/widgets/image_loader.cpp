@@ -1,6 +1,6 @@
-#include "widgets/image_loader.h"
+#include "ui/widgets/image_loader.h"
 
-#include "log.h"
+#include "core/log.h"
 #include "platform/web_address.h"
 
 #include <QCoreApplication>

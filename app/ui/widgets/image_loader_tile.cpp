@@ -1,6 +1,6 @@
-#include "widgets/image_loader_tile.h"
+#include "ui/widgets/image_loader_tile.h"
 
-#include "widgets/image_loader.h"
+#include "ui/widgets/image_loader.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "widgets/no_data_widget.h"
+#include "ui/widgets/no_data_widget.h"
 
-#include "theme/my_text.h"
+#include "ui/theme/my_text.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "widgets/phone_input.h"
+#include "ui/widgets/phone_input.h"
 
 #include <phonenumbers/phonenumberutil.h>
 

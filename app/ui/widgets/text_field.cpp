@@ -1,6 +1,6 @@
-#include "widgets/text_field.h"
+#include "ui/widgets/text_field.h"
 
-#include "theme/text_style.h"
+#include "ui/theme/text_style.h"
 
 #include <QLabel>
 #include <QLineEdit>

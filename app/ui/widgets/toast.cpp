@@ -1,6 +1,6 @@
-#include "widgets/toast.h"
+#include "ui/widgets/toast.h"
 
-#include "navigation/router_view.h"
+#include "ui/navigation/router_view.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
-#include "home/detached_task.h"
+#include "core/async/detached_task.h"
 
-#include "log.h"
+#include "core/log.h"
 
 #include <exception>
 
