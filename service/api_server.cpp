@@ -1,34 +1,58 @@
 #include "api_server.h"
 
 #include "api_error.h"
+#include "connection_stream.h"
 #include "csv_writer.h"
+#include "json_input.h"
 #include "list_query.h"
 #include "paginator.h"
+#include "service_log.h"
+#include "utf8.h"
 
-#include <httplib.h>
-
+#include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 
 namespace qnservice {
 
 namespace {
 
-constexpr const char *apiPrefix = "/public/api/";
-constexpr const char *uploadPrefix = "/public/api/file/";
+using HandlerResponse = httplib::Server::HandlerResponse;
+
+constexpr std::string_view apiPrefix = "/public/api/";
+constexpr std::string_view uploadPrefix = "/public/api/file/";
 
 thread_local std::chrono::steady_clock::time_point t_requestStart{};
 
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Answers never fail to be written: text that is not UTF-8 (stored before it
+// was refused at the door) is answered with replacement characters.
 void answerJson(httplib::Response &response, int status, const Json &body)
 {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    try {
+        response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    } catch (...) {
+        response.status = 500;
+        response.set_content(R"({"message":"internal error"})", "application/json");
+    }
 }
 
 void answerMessage(httplib::Response &response, int status, const std::string &message)
 {
     answerJson(response, status, Json{{"message", message}});
+}
+
+// The connection cannot carry another request after this answer.
+void closeAfter(httplib::Response &response)
+{
+    response.set_header("Connection", "close");
+    if (ConnectionStream *stream = ConnectionStream::current())
+        stream->closeAfterAnswer();
 }
 
 const Table &tableOf(const std::string &endpoint)
@@ -39,14 +63,11 @@ const Table &tableOf(const std::string &endpoint)
     return *table;
 }
 
-Json parseBody(const httplib::Request &request)
+JsonInput parseBody(const httplib::Request &request)
 {
     if (request.body.size() > ApiServer::maxJsonBody)
         throw ApiError(413, "the body is too large");
-    Json body = Json::parse(request.body, nullptr, false);
-    if (body.is_discarded())
-        throw ApiError(400, "the body is not valid JSON");
-    return body;
+    return JsonInput::parse(request.body);
 }
 
 std::string queryOf(const httplib::Request &request)
@@ -64,8 +85,10 @@ auto guarded(Fn fn)
             fn(request, response);
         } catch (const ApiError &e) {
             answerMessage(response, e.status(), e.what());
+            if (e.retryAfterSeconds() > 0)
+                response.set_header("Retry-After", std::to_string(e.retryAfterSeconds()));
         } catch (const std::exception &e) {
-            std::cerr << "error: " << request.method << " " << request.path << ": " << e.what() << std::endl;
+            logLine("error: " + request.method + " " + request.path + ": " + e.what());
             answerMessage(response, 500, "internal error");
         }
     };
@@ -77,7 +100,38 @@ std::string cellText(const Json &v)
         return {};
     if (v.is_string())
         return v.get<std::string>();
-    return v.dump();
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<std::uint64_t> parseLength(const std::string &text)
+{
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return v;
+}
+
+std::set<std::string> topicsOf(const QueryPairs &pairs)
+{
+    std::set<std::string> topics;
+    for (const auto &[key, value] : pairs) {
+        if (key != "topics" || !value)
+            continue;
+        std::size_t start = 0;
+        while (start <= value->size()) {
+            std::size_t end = value->find(',', start);
+            if (end == std::string::npos)
+                end = value->size();
+            std::string topic = value->substr(start, end - start);
+            topic.erase(0, topic.find_first_not_of(' '));
+            topic.erase(topic.find_last_not_of(' ') + 1);
+            if (!topic.empty())
+                topics.insert(topic);
+            start = end + 1;
+        }
+    }
+    return topics;
 }
 
 } // namespace
@@ -89,74 +143,116 @@ ApiServer::ApiServer(ApiSettings settings, RecordStore &store, MediaFiles &media
 
 void ApiServer::install(httplib::Server &server)
 {
+    installHooks(server);
+    installRecordRoutes(server);
+    installFileRoutes(server);
+    installPushRoutes(server);
+}
+
+HandlerResponse ApiServer::admit(const Request &request, Response &response) const
+{
+    // Names arrive percent-encoded; what they decode to must be text.
+    bool utf8 = isUtf8(request.path);
+    for (const auto &[key, value] : parseQueryString(queryOf(request)))
+        utf8 = utf8 && isUtf8(key) && (!value || isUtf8(*value));
+    if (!utf8) {
+        closeAfter(response);
+        answerMessage(response, 400, "the path and query must be UTF-8 text");
+        return HandlerResponse::Handled;
+    }
+
+    const bool isApi = startsWith(request.path, apiPrefix);
+    if (isApi) {
+        const std::string key = request.get_header_value("X-API-KEY");
+        if (key.empty() || !secretsEqual(key, m_settings.apiKey)) {
+            closeAfter(response); // its body (if any) is never read
+            answerMessage(response, 401, key.empty() ? "missing API key" : "invalid API key");
+            return HandlerResponse::Handled;
+        }
+    }
+
+    // The body is allowed only now that the route is known, and only up to its limit.
+    const std::size_t limit = !isApi                                 ? 0
+                              : startsWith(request.path, uploadPrefix) ? maxUploadBody + 1024 * 1024
+                                                                       : maxJsonBody;
+    std::uint64_t allowed = 0;
+    if (request.has_header("Content-Length")) {
+        const auto length = parseLength(request.get_header_value("Content-Length"));
+        if (!length || *length > limit) {
+            closeAfter(response);
+            answerMessage(response, length ? 413 : 400, length ? "the body is too large" : "bad Content-Length");
+            return HandlerResponse::Handled;
+        }
+        allowed = *length;
+    } else if (request.has_header("Transfer-Encoding")) {
+        // Chunk framing rides on top of the data; the decoded size is checked again by the route.
+        allowed = std::uint64_t(limit) * 2 + 4096;
+    }
+    if (ConnectionStream *stream = ConnectionStream::current())
+        stream->allowBody(allowed);
+    return HandlerResponse::Unhandled;
+}
+
+void ApiServer::installHooks(httplib::Server &server)
+{
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(maxUploadBody + 1024 * 1024); // room for the multipart framing
     server.set_keep_alive_max_count(1000);
 
-    server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+    server.set_pre_routing_handler([this](const Request &request, Response &response) {
         t_requestStart = std::chrono::steady_clock::now();
         // httplib's response compression costs far more time than it saves on the
         // small JSON answers here (and would hold back push events), so it is off.
-        const_cast<httplib::Request &>(request).headers.erase("Accept-Encoding");
-        if (request.path.rfind(apiPrefix, 0) != 0)
-            return httplib::Server::HandlerResponse::Unhandled;
-        const std::string key = request.get_header_value("X-API-KEY");
-        if (key.empty() || !secretsEqual(key, m_settings.apiKey)) {
-            // The body (if any) is not read: the connection cannot be reused.
-            response.set_header("Connection", "close");
-            answerMessage(response, 401, key.empty() ? "missing API key" : "invalid API key");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        const std::size_t limit = request.path.rfind(uploadPrefix, 0) == 0 ? maxUploadBody + 1024 * 1024
-                                                                            : maxJsonBody;
-        if (request.has_header("Content-Length")) {
-            const std::string length = request.get_header_value("Content-Length");
-            if (length.size() > 18 || std::strtoull(length.c_str(), nullptr, 10) > limit) {
-                response.set_header("Connection", "close");
-                answerMessage(response, 413, "the body is too large");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
+        const_cast<Request &>(request).headers.erase("Accept-Encoding");
+        return admit(request, response);
     });
 
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &,
-                                                                     httplib::Response &response) {
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const Request &, Response &response) {
+        const ConnectionStream *stream = ConnectionStream::current();
+        if (stream && stream->bodyOverLimit()) {
+            closeAfter(response);
+            answerMessage(response, 413, "the body is too large");
+            return HandlerResponse::Handled;
+        }
+        if (stream && stream->bodyTimedOut()) {
+            closeAfter(response);
+            answerMessage(response, 408, "the body took too long");
+            return HandlerResponse::Handled;
+        }
         if (!response.body.empty() || response.has_header("Content-Range"))
-            return httplib::Server::HandlerResponse::Unhandled;
+            return HandlerResponse::Unhandled;
         const char *message = response.status == 404   ? "not found"
                               : response.status == 413 ? "the body is too large"
                               : response.status == 405 ? "method not allowed"
                                                        : "bad request";
         answerMessage(response, response.status, message);
-        return httplib::Server::HandlerResponse::Handled;
+        return HandlerResponse::Handled;
     }));
 
-    server.set_exception_handler([](const httplib::Request &request, httplib::Response &response, std::exception_ptr) {
-        std::cerr << "error: " << request.method << " " << request.path << ": unexpected exception" << std::endl;
+    server.set_exception_handler([](const Request &request, Response &response, std::exception_ptr) {
+        logLine("error: " + request.method + " " + request.path + ": unexpected exception");
         answerMessage(response, 500, "internal error");
     });
 
     // One line per request; never the query string, headers or body (they carry keys and passwords).
-    server.set_logger([](const httplib::Request &request, const httplib::Response &response) {
+    server.set_logger([](const Request &request, const Response &response) {
         const auto start = t_requestStart;
         const double ms = start == std::chrono::steady_clock::time_point{}
                               ? 0.0
                               : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         t_requestStart = {};
-        // The decoded path may hold control characters; one request stays one line.
-        std::string path = request.path.substr(0, 512);
-        for (char &c : path) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                c = '?';
-        }
-        std::fprintf(stderr, "%s %s %d %.1fms\n", request.method.c_str(), path.c_str(), response.status, ms);
+        char figures[48];
+        std::snprintf(figures, sizeof figures, " %d %.1fms", response.status, ms);
+        logLine(request.method + " " + escapedForLog(request.path) + figures);
     });
+}
 
+void ApiServer::installRecordRoutes(httplib::Server &server)
+{
     const std::string rest = R"(/public/api/rest/([^/]+))";
     const std::string restOne = R"(/public/api/rest/([^/]+)/([^/]+))";
 
-    auto list = guarded([this](const httplib::Request &request, httplib::Response &response) {
+    auto list = guarded([this](const Request &request, Response &response) {
         const std::string endpoint = request.matches[1];
         const Table &table = tableOf(endpoint);
         const ListQuery query = ListQuery::parse(table, parseQueryString(queryOf(request)));
@@ -168,193 +264,196 @@ void ApiServer::install(httplib::Server &server)
     server.Get(rest, list);
     server.Patch(rest, list);
 
-    server.Get(restOne, guarded([this](const httplib::Request &request, httplib::Response &response) {
+    server.Get(restOne, guarded([this](const Request &request, Response &response) {
         const Table &table = tableOf(request.matches[1]);
         auto record = m_store.get(table, request.matches[2]);
         if (!record)
             throw ApiError(404, "record not found");
-        answerJson(response, 200, Json{{"data", *record}, {"message", "Record found"}});
+        answerJson(response, 200, Json{{"data", std::move(*record)}, {"message", "Record found"}});
     }));
 
-    server.Put(restOne, guarded([this](const httplib::Request &request, httplib::Response &response) {
+    server.Put(restOne, guarded([this](const Request &request, Response &response) {
         const Table &table = tableOf(request.matches[1]);
-        const Json body = parseBody(request);
+        const JsonInput body = parseBody(request);
         answerJson(response, 200,
                    Json{{"data", m_store.put(table, request.matches[2], body)}, {"message", "Record saved"}});
     }));
 
-    server.Post(rest, guarded([this](const httplib::Request &request, httplib::Response &response) {
+    server.Post(rest, guarded([this](const Request &request, Response &response) {
         const Table &table = tableOf(request.matches[1]);
-        const Json body = parseBody(request);
+        const JsonInput body = parseBody(request);
         answerJson(response, 201, Json{{"data", m_store.create(table, body)}, {"message", "Record created"}});
     }));
 
-    server.Delete(restOne, guarded([this](const httplib::Request &request, httplib::Response &response) {
+    server.Delete(restOne, guarded([this](const Request &request, Response &response) {
         const Table &table = tableOf(request.matches[1]);
         if (!m_store.remove(table, request.matches[2]))
             throw ApiError(404, "record not found");
         answerJson(response, 200, Json{{"data", true}, {"message", "Record deleted"}});
     }));
+}
 
-    server.Post(R"(/public/api/file/([^/]+))", [this](const httplib::Request &request, httplib::Response &response,
-                                                      const httplib::ContentReader &reader) {
-        guarded([&](const httplib::Request &, httplib::Response &) {
-            tableOf(request.matches[1]);
-            if (!request.is_multipart_form_data())
-                throw ApiError(400, "the upload must be multipart form data");
-
-            // The file streams into a hidden temporary name and is renamed once complete.
-            const std::filesystem::path temp = m_media.dir() / ("." + newUuid() + ".part");
-            std::ofstream out;
-            std::string part, uuid, fileName;
-            bool hasFile = false;
-            std::size_t received = 0;
-            bool tooLarge = false;
-            const bool ok = reader(
-                [&](const httplib::MultipartFormData &header) {
-                    part = header.name;
-                    if (part == "file") {
-                        if (hasFile)
-                            return false;
-                        hasFile = true;
-                        fileName = header.filename;
-                        out.open(temp, std::ios::binary | std::ios::trunc);
-                        return static_cast<bool>(out);
-                    }
-                    return true;
-                },
-                [&](const char *data, std::size_t length) {
-                    if (part == "file") {
-                        received += length;
-                        if (received > maxUploadBody) {
-                            tooLarge = true;
-                            return false;
-                        }
-                        out.write(data, static_cast<std::streamsize>(length));
-                        return static_cast<bool>(out);
-                    }
-                    if (part == "uuid") {
-                        uuid.append(data, length);
-                        return uuid.size() <= 200;
-                    }
-                    return true;
+void ApiServer::installFileRoutes(httplib::Server &server)
+{
+    server.Post(R"(/public/api/file/([^/]+))",
+                [this](const Request &request, Response &response, const httplib::ContentReader &reader) {
+                    guarded([&](const Request &, Response &) { upload(request, response, reader); })(request,
+                                                                                                     response);
                 });
-            out.close();
-            std::error_code ec;
-            if (!ok || tooLarge || !hasFile || !out) {
-                std::filesystem::remove(temp, ec);
-                if (tooLarge)
-                    throw ApiError(413, "the file is too large");
-                throw ApiError(400, hasFile ? "the upload could not be read" : "the upload has no part 'file'");
-            }
-            const std::string name = MediaFiles::storedName(uuid, fileName);
-            std::filesystem::rename(temp, m_media.dir() / name, ec);
-            if (ec) {
-                std::filesystem::remove(temp, ec);
-                throw std::runtime_error("cannot store the upload");
-            }
-            answerJson(response, 200, Json{{"url", uploadsBase() + name}, {"message", "File uploaded"}});
-        })(request, response);
-    });
-
-    server.Get(R"(/public/api/export/([^/]+))", guarded([this](const httplib::Request &request,
-                                                              httplib::Response &response) {
-        const Table &table = tableOf(request.matches[1]);
-        const auto columns = RecordStore::visibleColumns(table);
-        CsvWriter csv;
-        std::vector<std::string> cells;
-        for (const Column *c : columns)
-            cells.push_back(c->name);
-        csv.addRow(cells);
-        m_store.forEach(table, [&](const Json &record) {
-            cells.clear();
-            for (const Column *c : columns)
-                cells.push_back(cellText(record[c->name]));
-            csv.addRow(cells);
-        });
-        response.status = 200;
-        response.set_content(csv.text(), "text/csv; charset=utf-8");
-    }));
-
-    server.Get("/public/api/push/subscribe", guarded([this](const httplib::Request &request,
-                                                            httplib::Response &response) {
-        std::set<std::string> topics;
-        for (const auto &[key, value] : parseQueryString(queryOf(request))) {
-            if (key != "topics" || !value)
-                continue;
-            std::size_t start = 0;
-            while (start <= value->size()) {
-                std::size_t end = value->find(',', start);
-                if (end == std::string::npos)
-                    end = value->size();
-                std::string topic = value->substr(start, end - start);
-                topic.erase(0, topic.find_first_not_of(' '));
-                topic.erase(topic.find_last_not_of(' ') + 1);
-                if (!topic.empty())
-                    topics.insert(topic);
-                start = end + 1;
-            }
-        }
-        if (topics.empty())
-            throw ApiError(400, "name at least one topic in 'topics'");
-        auto subscription = m_push.subscribe(std::move(topics));
-        if (!subscription)
-            throw ApiError(503, "too many push subscribers");
-        const auto keepAlive = m_settings.pushKeepAlive;
-        response.status = 200;
-        response.set_header("Cache-Control", "no-cache");
-        response.set_header("X-Accel-Buffering", "no");
-        // Exactly "text/event-stream": the server never compresses that type, so events leave at once.
-        response.set_chunked_content_provider(
-            "text/event-stream", [subscription, keepAlive, first = true](std::size_t, httplib::DataSink &sink) mutable {
-                if (first) {
-                    first = false;
-                    static const std::string hello = ": subscribed\n\n";
-                    return sink.write(hello.data(), hello.size());
-                }
-                std::string event;
-                switch (subscription->next(keepAlive, event)) {
-                case PushSubscription::Wait::Closed:
-                    sink.done();
-                    return true;
-                case PushSubscription::Wait::Idle: {
-                    static const std::string ping = ": keep-alive\n\n";
-                    return sink.write(ping.data(), ping.size());
-                }
-                case PushSubscription::Wait::Event:
-                    break;
-                }
-                const std::string frame = "data: " + event + "\n\n";
-                return sink.write(frame.data(), frame.size());
-            });
-    }));
-
-    server.Post("/public/api/push/publish", guarded([this](const httplib::Request &request,
-                                                           httplib::Response &response) {
-        const Json body = parseBody(request);
-        if (!body.is_object())
-            throw ApiError(400, "the body must be a JSON object");
-        const auto topic = body.find("topic");
-        if (topic == body.end() || !topic->is_string() || topic->get<std::string>().empty())
-            throw ApiError(400, "'topic' must be a non-empty text");
-        Json event = Json::object();
-        event["topic"] = *topic;
-        for (const char *key : {"title", "body"}) {
-            const auto it = body.find(key);
-            if (it != body.end() && !it->is_string() && !it->is_null())
-                throw ApiError(400, std::string("'") + key + "' must be a text");
-            event[key] = it == body.end() ? Json(nullptr) : *it;
-        }
-        const auto data = body.find("data");
-        event["data"] = data == body.end() ? Json::object() : *data;
-        const std::size_t delivered = m_push.publish(topic->get<std::string>(), event.dump());
-        answerJson(response, 200, Json{{"delivered", delivered}, {"message", "Published"}});
-    }));
+    server.Get(R"(/public/api/export/([^/]+))",
+               guarded([this](const Request &request, Response &response) { exportCsv(request, response); }));
 
     // Media: no API key, players and PDF viewers fetch these addresses directly.
-    server.Get(R"(/public/uploads/uploads/(.+))", [this](const httplib::Request &request, httplib::Response &response) {
+    server.Get(R"(/public/uploads/uploads/(.+))", [this](const Request &request, Response &response) {
         m_media.serve(request, response, request.matches[1]);
     });
+}
+
+void ApiServer::installPushRoutes(httplib::Server &server)
+{
+    server.Get("/public/api/push/subscribe",
+               guarded([this](const Request &request, Response &response) { subscribe(request, response); }));
+    server.Post("/public/api/push/publish",
+                guarded([this](const Request &request, Response &response) { publish(request, response); }));
+}
+
+void ApiServer::upload(const Request &request, Response &response, const httplib::ContentReader &reader)
+{
+    tableOf(request.matches[1]);
+    if (!request.is_multipart_form_data())
+        throw ApiError(400, "the upload must be multipart form data");
+
+    // The file streams into a hidden temporary name and is renamed once complete.
+    const std::filesystem::path temp = m_media.dir() / MediaFiles::partialName(newUuid());
+    std::ofstream out;
+    std::string part, uuid, fileName;
+    bool hasFile = false;
+    std::size_t received = 0;
+    bool tooLarge = false;
+    const bool ok = reader(
+        [&](const httplib::MultipartFormData &header) {
+            part = header.name;
+            if (part == "file") {
+                if (hasFile)
+                    return false;
+                hasFile = true;
+                fileName = header.filename;
+                out.open(temp, std::ios::binary | std::ios::trunc);
+                return static_cast<bool>(out);
+            }
+            return true;
+        },
+        [&](const char *data, std::size_t length) {
+            if (part == "file") {
+                received += length;
+                if (received > maxUploadBody) {
+                    tooLarge = true;
+                    return false;
+                }
+                out.write(data, static_cast<std::streamsize>(length));
+                return static_cast<bool>(out);
+            }
+            if (part == "uuid") {
+                uuid.append(data, length);
+                return uuid.size() <= 200;
+            }
+            return true;
+        });
+    out.close();
+    std::error_code ec;
+    if (!ok || tooLarge || !hasFile || !out) {
+        std::filesystem::remove(temp, ec);
+        const ConnectionStream *stream = ConnectionStream::current();
+        if (tooLarge || (stream && stream->bodyOverLimit()))
+            throw ApiError(413, "the file is too large");
+        throw ApiError(400, hasFile ? "the upload could not be read" : "the upload has no part 'file'");
+    }
+    const std::string name = MediaFiles::storedName(uuid, fileName);
+    std::filesystem::rename(temp, m_media.dir() / name, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw std::runtime_error("cannot store the upload");
+    }
+    answerJson(response, 200, Json{{"url", uploadsBase() + name}, {"message", "File uploaded"}});
+}
+
+void ApiServer::exportCsv(const Request &request, Response &response)
+{
+    const Table &table = tableOf(request.matches[1]);
+    const auto columns = RecordStore::visibleColumns(table);
+    CsvWriter csv;
+    std::vector<std::string> cells;
+    for (const Column *c : columns)
+        cells.push_back(c->name);
+    csv.addRow(cells);
+    m_store.forEach(table, [&](const Json &record) {
+        cells.clear();
+        for (const Column *c : columns)
+            cells.push_back(cellText(record[c->name]));
+        csv.addRow(cells);
+    });
+    response.status = 200;
+    response.set_content(csv.text(), "text/csv; charset=utf-8");
+}
+
+void ApiServer::subscribe(const Request &request, Response &response)
+{
+    std::set<std::string> topics = topicsOf(parseQueryString(queryOf(request)));
+    if (topics.empty())
+        throw ApiError(400, "name at least one topic in 'topics'");
+    auto subscription = m_push.subscribe(std::move(topics));
+    if (!subscription)
+        throw ApiError(503, "too many push subscribers", 5);
+    const auto keepAlive = m_settings.pushKeepAlive;
+    response.status = 200;
+    response.set_header("Cache-Control", "no-cache");
+    response.set_header("X-Accel-Buffering", "no");
+    // Exactly "text/event-stream": the server never compresses that type, so events leave at once.
+    response.set_chunked_content_provider(
+        "text/event-stream", [subscription, keepAlive, first = true](std::size_t, httplib::DataSink &sink) mutable {
+            if (first) {
+                first = false;
+                static const std::string hello = ": subscribed\n\n";
+                return sink.write(hello.data(), hello.size());
+            }
+            std::string event;
+            switch (subscription->next(keepAlive, event)) {
+            case PushSubscription::Wait::Closed:
+                sink.done();
+                return true;
+            case PushSubscription::Wait::Idle: {
+                static const std::string ping = ": keep-alive\n\n";
+                return sink.write(ping.data(), ping.size());
+            }
+            case PushSubscription::Wait::Event:
+                break;
+            }
+            const std::string frame = "data: " + event + "\n\n";
+            return sink.write(frame.data(), frame.size());
+        });
+}
+
+void ApiServer::publish(const Request &request, Response &response)
+{
+    const JsonInput input = parseBody(request);
+    const Json &body = input.value();
+    if (!body.is_object())
+        throw ApiError(400, "the body must be a JSON object");
+    const auto topic = body.find("topic");
+    if (topic == body.end() || !topic->is_string() || topic->get<std::string>().empty())
+        throw ApiError(400, "'topic' must be a non-empty text");
+    Json event = Json::object();
+    event["topic"] = *topic;
+    for (const char *key : {"title", "body"}) {
+        const auto it = body.find(key);
+        if (it != body.end() && !it->is_string() && !it->is_null())
+            throw ApiError(400, std::string("'") + key + "' must be a text");
+        event[key] = it == body.end() ? Json(nullptr) : *it;
+    }
+    const auto data = body.find("data");
+    event["data"] = data == body.end() ? Json::object() : *data;
+    const std::size_t delivered = m_push.publish(topic->get<std::string>(), event.dump());
+    answerJson(response, 200, Json{{"delivered", delivered}, {"message", "Published"}});
 }
 
 } // namespace qnservice

@@ -1,18 +1,17 @@
 #pragma once
 
-// The HTTP face of the service: API key check, body limits, request log and
-// every route under public/api/ plus the media folder under public/uploads/uploads/.
+// The HTTP face of the service: what every request must pass before it is
+// routed (names in UTF-8, the API key, the body's size), the request log, and
+// the routes under public/api/ plus the media folder under public/uploads/uploads/.
 
 #include "media_files.h"
 #include "push_hub.h"
 #include "record_store.h"
 
+#include <httplib.h>
+
 #include <chrono>
 #include <string>
-
-namespace httplib {
-class Server;
-}
 
 namespace qnservice {
 
@@ -37,6 +36,20 @@ public:
     std::string uploadsBase() const { return m_settings.publicRoot + "public/uploads/uploads/"; }
 
 private:
+    using Request = httplib::Request;
+    using Response = httplib::Response;
+
+    void installHooks(httplib::Server &server);
+    void installRecordRoutes(httplib::Server &server);
+    void installFileRoutes(httplib::Server &server);
+    void installPushRoutes(httplib::Server &server);
+
+    httplib::Server::HandlerResponse admit(const Request &request, Response &response) const;
+    void upload(const Request &request, Response &response, const httplib::ContentReader &reader);
+    void exportCsv(const Request &request, Response &response);
+    void subscribe(const Request &request, Response &response);
+    void publish(const Request &request, Response &response);
+
     ApiSettings m_settings;
     RecordStore &m_store;
     MediaFiles &m_media;

@@ -118,10 +118,12 @@ Database::Database(std::filesystem::path file) : m_file(std::move(file))
     first.exec("PRAGMA journal_mode=WAL");
     for (const std::string &statement : Schema::ddl())
         first.exec(statement);
+    m_writer = std::make_unique<Connection>(*this, open());
 }
 
 Database::~Database()
 {
+    m_writer.reset();
     for (sqlite3 *db : m_idle)
         sqlite3_close_v2(db);
 }

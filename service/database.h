@@ -1,7 +1,10 @@
 #pragma once
 
-// SQLite access: a small pool of connections (WAL, busy timeout), statements
-// with bound parameters only, and the plain value type rows are read into.
+// SQLite access: a pool of reading connections and one writing connection
+// (WAL: readers never wait for the writer), statements with bound parameters
+// only, and the plain value type rows are read into. Writes queue for the one
+// writer in the process instead of contending for SQLite's lock, whose
+// back-off sleeps made busy writes slow.
 
 #include <sqlite3.h>
 
@@ -77,7 +80,13 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // A reading connection (also used for the schema and bulk fills before serving).
     Connection connect();
+
+    // Runs fn(Connection &) inside BEGIN IMMEDIATE ... COMMIT on the writer,
+    // one write at a time, rolling back on any exception.
+    template<typename Fn>
+    auto write(Fn &&fn);
 
 private:
     friend class Connection;
@@ -87,6 +96,8 @@ private:
     std::filesystem::path m_file;
     std::mutex m_mutex;
     std::vector<sqlite3 *> m_idle;
+    std::mutex m_writeMutex;
+    std::unique_ptr<Connection> m_writer;
 };
 
 // Runs fn inside BEGIN IMMEDIATE ... COMMIT, rolling back on any exception.
@@ -110,6 +121,17 @@ auto inTransaction(Connection &connection, Fn &&fn)
         }
         throw;
     }
+}
+
+} // namespace qnservice
+
+namespace qnservice {
+
+template<typename Fn>
+auto Database::write(Fn &&fn)
+{
+    std::lock_guard lock(m_writeMutex);
+    return inTransaction(*m_writer, [&] { return fn(*m_writer); });
 }
 
 } // namespace qnservice

@@ -1,18 +1,41 @@
 #pragma once
 
-// httplib's server with TCP_NODELAY on every accepted connection. httplib sets
-// it only on the listening socket, which Linux does not pass on to accepted
-// ones; without it a response's separate header and body writes wait for the
-// peer's delayed ACK (about 40 ms per request on a kept-alive connection).
+// httplib's request parsing and routing behind a connection layer of our own:
+// connections wait in the reception until a request head has arrived, then a
+// worker of a fixed pool answers that one request and hands the connection
+// back. Workers are thus spent on requests, never on idle or slow clients.
+
+#include "reception.h"
+#include "worker_pool.h"
 
 #include <httplib.h>
+
+#include <memory>
 
 namespace qnservice {
 
 class HttpServer : public httplib::Server
 {
+public:
+    HttpServer(std::size_t workers, ReceptionLimits limits);
+    ~HttpServer() override;
+
+    // Serves until stop(): then waiting connections are closed at once and the
+    // requests in progress are answered (with Connection: close) before it returns.
+    bool run();
+    // Safe from any thread at any time, before run() too (httplib's own stop
+    // does nothing until its loop has started, which would lose an early signal).
+    void stop();
+
 private:
     bool process_and_close_socket(socket_t sock) override;
+    void serve(Arrival arrival);
+    bool stopping() const { return svr_sock_ == INVALID_SOCKET; }
+
+    std::size_t m_workerCount;
+    ReceptionLimits m_limits;
+    std::unique_ptr<WorkerPool> m_workers;
+    std::unique_ptr<Reception> m_reception;
 };
 
 } // namespace qnservice

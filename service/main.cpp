@@ -11,6 +11,7 @@
 #include "password_hasher.h"
 #include "push_hub.h"
 #include "record_store.h"
+#include "service_log.h"
 
 #ifdef QN_SERVICE_WITH_DEMO
 #include "demo_seed.h"
@@ -24,14 +25,16 @@
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace qnservice;
 
 namespace {
 
-constexpr std::size_t workerThreads = 64;
-// Each open push stream holds a worker; the rest stay for ordinary requests.
+// Workers only ever serve requests whose head has arrived; each open push
+// stream holds one, the rest stay for ordinary requests.
+constexpr std::size_t workerThreads = 96;
 constexpr std::size_t maxPushSubscribers = 48;
 
 bool seedDemo(RecordStore &store, const Options &options, const std::string &uploadsUrl,
@@ -46,7 +49,7 @@ bool seedDemo(RecordStore &store, const Options &options, const std::string &upl
     for (const auto &[endpoint, record] : seed.records) {
         const Table *table = Schema::table(endpoint);
         if (!table || !record.is_object()) {
-            std::cerr << "demo: skipped a record of unknown endpoint " << endpoint << std::endl;
+            logLine("demo: skipped a record of unknown endpoint " + endpoint);
             continue;
         }
         std::string id;
@@ -90,6 +93,8 @@ int main(int argc, char **argv)
         std::cerr << "qn-service: " << e.what() << "\n" << Options::usage();
         return 2;
     }
+    // The database, its journal and every stored file are the service's alone.
+    ::umask(077);
     if (sodium_init() < 0) {
         std::cerr << "qn-service: libsodium failed to initialise" << std::endl;
         return 1;
@@ -99,20 +104,13 @@ int main(int argc, char **argv)
         std::filesystem::create_directories(options.mediaDir);
         Database database(options.database);
         const PasswordHasher hasher(options.fastHash);
-        RecordStore store(database, hasher);
         MediaFiles media(std::filesystem::absolute(options.mediaDir));
+        media.removeLeftovers();
         PushHub push(maxPushSubscribers);
 
-        if (options.benchFill > 0) {
-            if (!store.isEmpty()) {
-                std::cerr << "qn-service: --bench-fill needs an empty database" << std::endl;
-                return 1;
-            }
-            fillBenchData(database, options.benchFill);
-        }
-
-        HttpServer server;
-        server.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
+        ReceptionLimits limits;
+        limits.connectionsPerAddress = options.connectionsPerAddress;
+        HttpServer server(workerThreads, limits);
         int port = options.port;
         if (port == 0)
             port = server.bind_to_any_port(options.host);
@@ -128,6 +126,17 @@ int main(int argc, char **argv)
         const std::string listenRoot = "http://" + host + ":" + std::to_string(port) + "/";
         settings.publicRoot = options.publicUrl.empty() ? listenRoot : options.publicUrl;
         settings.pushKeepAlive = options.pushKeepAlive;
+
+        // Password hashing takes tens of megabytes a time: no more at once than there are cores.
+        RecordStore store(database, hasher, MediaAddresses(settings.publicRoot),
+                          std::max(1u, std::thread::hardware_concurrency()));
+        if (options.benchFill > 0) {
+            if (!store.isEmpty()) {
+                std::cerr << "qn-service: --bench-fill needs an empty database" << std::endl;
+                return 1;
+            }
+            fillBenchData(database, options.benchFill);
+        }
         ApiServer api(settings, store, media, push);
         api.install(server);
 
@@ -149,7 +158,7 @@ int main(int argc, char **argv)
             push.shutdown(); // ends open push streams so the workers can finish
             server.stop();
         });
-        const bool ok = server.listen_after_bind();
+        const bool ok = server.run();
         // listen can end on its own (error): wake the stopper so it can be joined.
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();

@@ -86,6 +86,20 @@ ByteRange parseRange(const std::string &header, std::uint64_t size)
 
 MediaFiles::MediaFiles(std::filesystem::path dir) : m_dir(std::move(dir)) {}
 
+std::size_t MediaFiles::removeLeftovers() const
+{
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool partial = name.size() > 6 && name.front() == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
+        std::error_code removeError;
+        if (partial && entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError))
+            ++removed;
+    }
+    return removed;
+}
+
 std::string MediaFiles::storedName(const std::string &uuid, const std::string &fileName)
 {
     std::string stem;
@@ -147,9 +161,10 @@ void MediaFiles::serve(const httplib::Request &request, httplib::Response &respo
         return;
     }
     const std::string type = contentTypeFor(name);
-    // Uploaded pages are shown as documents, never run as the service's own.
-    if (type.rfind("text/html", 0) == 0)
+    // Uploaded pages and pictures with scripts are shown as documents, never run as the service's own.
+    if (isActiveContent(type))
         response.set_header("Content-Security-Policy", "sandbox");
+    response.set_header("X-Content-Type-Options", "nosniff");
     if (size == 0) {
         response.status = 200;
         response.set_content("", type);
@@ -201,13 +216,24 @@ std::string contentTypeFor(const std::string &fileName)
         {"m4v", "video/mp4"},       {"webm", "video/webm"},     {"mkv", "video/x-matroska"}, {"mov", "video/quicktime"},
         {"mp3", "audio/mpeg"},      {"m4a", "audio/mp4"},       {"ogg", "audio/ogg"},   {"txt", "text/plain"},
         {"csv", "text/csv"},        {"json", "application/json"}, {"html", "text/html; charset=utf-8"},
-        {"htm", "text/html; charset=utf-8"},
+        {"htm", "text/html; charset=utf-8"}, {"xhtml", "application/xhtml+xml"}, {"xml", "application/xml"},
     };
     for (const auto &[e, type] : types) {
         if (ext == e)
             return type;
     }
     return "application/octet-stream";
+}
+
+} // namespace qnservice
+
+namespace qnservice {
+
+bool isActiveContent(const std::string &contentType)
+{
+    const std::string type = contentType.substr(0, contentType.find(';'));
+    return type == "text/html" || type == "image/svg+xml" || type == "application/xhtml+xml"
+           || type == "application/xml" || type == "text/xml";
 }
 
 } // namespace qnservice

@@ -38,6 +38,11 @@ public:
     // lower-case extension of the uploaded file name when it is a plain one.
     static std::string storedName(const std::string &uuid, const std::string &fileName);
 
+    // The hidden name an upload in progress is written under.
+    static std::string partialName(const std::string &stem) { return "." + stem + ".part"; }
+    // Removes uploads that were in progress when the service last ended; answers how many.
+    std::size_t removeLeftovers() const;
+
     // GET/HEAD of one file by name; 404 for anything that is not a plain file in the folder.
     void serve(const httplib::Request &request, httplib::Response &response, const std::string &name) const;
 
@@ -46,5 +51,7 @@ private:
 };
 
 std::string contentTypeFor(const std::string &fileName);
+// Types a browser runs scripts in when it shows them.
+bool isActiveContent(const std::string &contentType);
 
 } // namespace qnservice

@@ -24,6 +24,7 @@ struct Options
     bool demo = false;
     bool fastHash = false;
     std::chrono::milliseconds pushKeepAlive{15000};
+    std::size_t connectionsPerAddress = 256;
     int benchFill = 0; // development aid: bulk rows for the list benchmark
 
     // The API key comes from exactly one of --api-key, --api-key-file and the

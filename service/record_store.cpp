@@ -53,6 +53,66 @@ std::optional<double> parseReal(const std::string &text)
     return v;
 }
 
+// Same key for the same value whatever storage class carried it.
+std::string matchKey(const Value &v)
+{
+    if (const auto *i = std::get_if<std::int64_t>(&v))
+        return std::to_string(*i);
+    if (const auto *d = std::get_if<double>(&v)) {
+        if (std::floor(*d) == *d && std::fabs(*d) < 9.0e18)
+            return std::to_string(static_cast<std::int64_t>(*d));
+        return std::to_string(*d);
+    }
+    if (const auto *s = std::get_if<std::string>(&v))
+        return *s;
+    return {};
+}
+
+std::string alias(int source)
+{
+    return source < 0 ? std::string("b") : "j" + std::to_string(source);
+}
+
+std::string selectList(const std::string &tableAlias, const std::vector<const Column *> &columns)
+{
+    std::string out = tableAlias + ".rowid";
+    for (const Column *c : columns)
+        out += ", " + tableAlias + "." + sqlName(c->name);
+    return out;
+}
+
+std::size_t positionOf(const std::vector<const Column *> &columns, const Column *column)
+{
+    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+}
+
+// The joins a set of joins needs to be reached from the listed table, in join order.
+std::vector<int> withAncestors(const std::vector<ListJoin> &joins, std::set<int> wanted)
+{
+    std::set<int> all;
+    for (int k : wanted) {
+        for (int at = k; at >= 0; at = joins[static_cast<std::size_t>(at)].parent)
+            all.insert(at);
+    }
+    return {all.begin(), all.end()};
+}
+
+// "FROM t0 j0, t1 j1 WHERE j0.own = b.col AND j1.own = j0.col AND " for the given joins;
+// without the links to the listed table when those are left to the caller.
+std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain, bool skipRootLinks = false)
+{
+    std::string from, links;
+    for (int k : chain) {
+        const ListJoin &j = joins[static_cast<std::size_t>(k)];
+        from += (from.empty() ? "" : ", ") + sqlName(j.table->name) + " " + alias(k);
+        if (skipRootLinks && j.parent < 0)
+            continue;
+        links += alias(k) + "." + sqlName(j.ownColumn->name) + " = " + alias(j.parent) + "."
+                 + sqlName(j.parentColumn->name) + " AND ";
+    }
+    return " FROM " + from + " WHERE " + links;
+}
+
 Value numberValue(const Json &v)
 {
     if (v.is_number_unsigned())
@@ -67,20 +127,150 @@ Value numberValue(const Json &v)
     throw ApiError(400, "field '" + column.name + "' must be " + expected);
 }
 
-// A member of a written body as stored in its column (passwords are handled by the caller).
-Value storedValue(const Column &column, const Json &v)
+
+const Column *passwordColumnOf(const Table &table)
+{
+    for (const Column &c : table.columns) {
+        if (c.kind == ColumnKind::Password)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::string orderBy(const ListQuery &query)
+{
+    if (!query.sort)
+        return " ORDER BY b.rowid ASC";
+    const ListSort &s = *query.sort;
+    std::string order = " ORDER BY ";
+    if (s.source < 0) {
+        order += "b." + sqlName(s.column->name);
+    } else {
+        // A record sorts by the least (or, descending, the greatest) of its joined values.
+        order += std::string("(SELECT ") + (s.descending ? "MAX(" : "MIN(") + alias(s.source) + "."
+                 + sqlName(s.column->name) + ")" + chainFromWhere(query.joins, withAncestors(query.joins, {s.source}))
+                 + "1)";
+    }
+    return order + (s.descending ? " DESC, b.rowid DESC" : " ASC, b.rowid ASC");
+}
+
+// One read snapshot for everything a list reads.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(Connection &connection) : m_connection(connection) { m_connection.exec("BEGIN"); }
+    ~ReadSnapshot()
+    {
+        try {
+            m_connection.exec("COMMIT");
+        } catch (...) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Connection &m_connection;
+};
+
+} // namespace
+
+struct RecordStore::Filter
+{
+    std::vector<std::string> clauses;
+    std::vector<Value> binds;
+
+    std::string whereSql() const
+    {
+        if (clauses.empty())
+            return {};
+        std::string out = " WHERE ";
+        for (std::size_t i = 0; i < clauses.size(); ++i)
+            out += (i ? " AND " : "") + clauses[i];
+        return out;
+    }
+};
+
+RecordStore::RecordStore(Database &database, const PasswordHasher &hasher, MediaAddresses media,
+                         std::size_t passwordSlots)
+    : m_database(database), m_hasher(hasher), m_media(std::move(media)), m_passwordWork(passwordSlots)
+{
+}
+
+std::vector<const Column *> RecordStore::visibleColumns(const Table &table)
+{
+    std::vector<const Column *> out;
+    for (const Column &c : table.columns) {
+        if (c.kind != ColumnKind::Password)
+            out.push_back(&c);
+    }
+    return out;
+}
+
+Json RecordStore::answered(const Column &column, const Value &value) const
+{
+    if (std::holds_alternative<std::nullptr_t>(value))
+        return nullptr;
+    if (column.kind == ColumnKind::Boolean) {
+        if (const auto *i = std::get_if<std::int64_t>(&value))
+            return *i != 0 ? 1 : 0;
+        if (const auto *d = std::get_if<double>(&value))
+            return *d != 0.0 ? 1 : 0;
+    }
+    if (const auto *i = std::get_if<std::int64_t>(&value))
+        return *i;
+    if (const auto *d = std::get_if<double>(&value))
+        return *d;
+    if (column.kind == ColumnKind::Text)
+        return m_media.answered(std::get<std::string>(value));
+    return std::get<std::string>(value);
+}
+
+Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Row &row) const
+{
+    Json out = Json::object();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        out[columns[i]->name] = answered(*columns[i], row.values[i]);
+    return out;
+}
+
+namespace {
+
+template<typename RowType>
+RowType readRow(const Statement &statement, std::size_t columnCount)
+{
+    RowType row;
+    row.rowid = statement.integer(0);
+    row.values.reserve(columnCount);
+    for (std::size_t i = 0; i < columnCount; ++i)
+        row.values.push_back(statement.value(static_cast<int>(i) + 1));
+    return row;
+}
+
+} // namespace
+
+ConcurrencyLimiter::Slot RecordStore::passwordSlot()
+{
+    auto slot = m_passwordWork.tryEnter();
+    if (!slot)
+        throw ApiError(503, "the service is busy checking passwords; try again in a moment", 1);
+    return std::move(*slot);
+}
+
+Value RecordStore::storedValue(const Column &column, const JsonInput &body, const Json &v) const
 {
     if (v.is_null())
         return nullptr;
     switch (column.kind) {
     case ColumnKind::Text:
         if (v.is_string())
-            return v.get<std::string>();
+            return m_media.stored(v.get<std::string>());
         if (v.is_number())
             return v.dump();
         badField(column, "a text");
     case ColumnKind::JsonText:
-        return v.is_string() ? v.get<std::string>() : v.dump();
+        // Kept as the client sent it; never written out again from the parsed value.
+        return v.is_string() ? v.get<std::string>() : std::string(body.memberText(column.name));
     case ColumnKind::Integer:
         if (v.is_number_float()) {
             const double d = v.get<double>();
@@ -121,8 +311,7 @@ Value storedValue(const Column &column, const Json &v)
     return nullptr;
 }
 
-// A filter value as written in the query, typed for its column.
-Value conditionValue(const Column &column, const std::string &text)
+Value RecordStore::conditionValue(const Column &column, const std::string &text) const
 {
     switch (column.kind) {
     case ColumnKind::Boolean:
@@ -139,142 +328,12 @@ Value conditionValue(const Column &column, const std::string &text)
             return *d;
         return text;
     case ColumnKind::Text:
+        return m_media.stored(text);
     case ColumnKind::JsonText:
     case ColumnKind::Password:
         break;
     }
     return text;
-}
-
-// Same key for the same value whatever storage class carried it.
-std::string matchKey(const Value &v)
-{
-    if (const auto *i = std::get_if<std::int64_t>(&v))
-        return std::to_string(*i);
-    if (const auto *d = std::get_if<double>(&v)) {
-        if (std::floor(*d) == *d && std::fabs(*d) < 9.0e18)
-            return std::to_string(static_cast<std::int64_t>(*d));
-        return std::to_string(*d);
-    }
-    if (const auto *s = std::get_if<std::string>(&v))
-        return *s;
-    return {};
-}
-
-std::string alias(int source)
-{
-    return source < 0 ? std::string("b") : "j" + std::to_string(source);
-}
-
-std::string selectList(const std::string &tableAlias, const std::vector<const Column *> &columns)
-{
-    std::string out = tableAlias + ".rowid";
-    for (const Column *c : columns)
-        out += ", " + tableAlias + "." + sqlName(c->name);
-    return out;
-}
-
-struct Row
-{
-    std::int64_t rowid = 0;
-    std::vector<Value> values;
-};
-
-Row readRow(const Statement &statement, std::size_t columnCount)
-{
-    Row row;
-    row.rowid = statement.integer(0);
-    row.values.reserve(columnCount);
-    for (std::size_t i = 0; i < columnCount; ++i)
-        row.values.push_back(statement.value(static_cast<int>(i) + 1));
-    return row;
-}
-
-Json rowToJson(const std::vector<const Column *> &columns, const Row &row)
-{
-    Json out = Json::object();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        out[columns[i]->name] = valueToJson(*columns[i], row.values[i]);
-    return out;
-}
-
-std::size_t positionOf(const std::vector<const Column *> &columns, const Column *column)
-{
-    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
-}
-
-// The joins a set of joins needs to be reached from the listed table, in join order.
-std::vector<int> withAncestors(const std::vector<ListJoin> &joins, std::set<int> wanted)
-{
-    std::set<int> all;
-    for (int k : wanted) {
-        for (int at = k; at >= 0; at = joins[static_cast<std::size_t>(at)].parent)
-            all.insert(at);
-    }
-    return {all.begin(), all.end()};
-}
-
-// "FROM t0 j0, t1 j1 WHERE j0.own = b.col AND j1.own = j0.col AND " for the given joins;
-// without the links to the listed table when those are left to the caller.
-std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain, bool skipRootLinks = false)
-{
-    std::string from, links;
-    for (int k : chain) {
-        const ListJoin &j = joins[static_cast<std::size_t>(k)];
-        from += (from.empty() ? "" : ", ") + sqlName(j.table->name) + " " + alias(k);
-        if (skipRootLinks && j.parent < 0)
-            continue;
-        links += alias(k) + "." + sqlName(j.ownColumn->name) + " = " + alias(j.parent) + "."
-                 + sqlName(j.parentColumn->name) + " AND ";
-    }
-    return " FROM " + from + " WHERE " + links;
-}
-
-struct Filter
-{
-    std::vector<std::string> clauses;
-    std::vector<Value> binds;
-
-    std::string whereSql() const
-    {
-        if (clauses.empty())
-            return {};
-        std::string out = " WHERE ";
-        for (std::size_t i = 0; i < clauses.size(); ++i)
-            out += (i ? " AND " : "") + clauses[i];
-        return out;
-    }
-};
-
-} // namespace
-
-Json valueToJson(const Column &column, const Value &value)
-{
-    if (std::holds_alternative<std::nullptr_t>(value))
-        return nullptr;
-    if (column.kind == ColumnKind::Boolean) {
-        if (const auto *i = std::get_if<std::int64_t>(&value))
-            return *i != 0 ? 1 : 0;
-        if (const auto *d = std::get_if<double>(&value))
-            return *d != 0.0 ? 1 : 0;
-    }
-    if (const auto *i = std::get_if<std::int64_t>(&value))
-        return *i;
-    if (const auto *d = std::get_if<double>(&value))
-        return *d;
-    return std::get<std::string>(value);
-}
-
-RecordStore::RecordStore(Database &database, const PasswordHasher &hasher) : m_database(database), m_hasher(hasher) {}
-
-std::vector<const Column *> RecordStore::visibleColumns(const Table &table)
-{
-    std::vector<const Column *> out;
-    for (const Column &c : table.columns) {
-        if (c.kind != ColumnKind::Password)
-            out.push_back(&c);
-    }
-    return out;
 }
 
 std::optional<Json> RecordStore::select(Connection &connection, const Table &table, const std::string &id)
@@ -285,7 +344,7 @@ std::optional<Json> RecordStore::select(Connection &connection, const Table &tab
     statement.bind(1, id);
     if (!statement.step())
         return std::nullopt;
-    return rowToJson(columns, readRow(statement, columns.size()));
+    return rowToJson(columns, readRow<Row>(statement, columns.size()));
 }
 
 std::optional<Json> RecordStore::get(const Table &table, const std::string &id)
@@ -294,48 +353,61 @@ std::optional<Json> RecordStore::get(const Table &table, const std::string &id)
     return select(connection, table, id);
 }
 
-Json RecordStore::upsert(Connection &connection, const Table &table, const std::string &id, const Json &body)
+std::vector<Value> RecordStore::writeValues(const Table &table, const std::string &id, const JsonInput &body)
+{
+    const Json &record = body.value();
+    if (!record.is_object())
+        throw ApiError(400, "the body must be a JSON object");
+    if (id.empty())
+        throw ApiError(400, "the record id is empty");
+    std::vector<Value> values;
+    values.reserve(table.columns.size());
+    for (const Column &c : table.columns) {
+        const auto member = record.find(c.name);
+        if (c.name == "id") {
+            values.emplace_back(id);
+        } else if (member == record.end()) {
+            values.emplace_back(nullptr);
+        } else if (c.kind == ColumnKind::Password) {
+            // A write without a new password keeps the stored hash.
+            if (!member->is_null() && !member->is_string())
+                badField(c, "a text");
+            const bool newPassword = member->is_string() && !member->get<std::string>().empty();
+            if (newPassword) {
+                const auto slot = passwordSlot();
+                values.emplace_back(m_hasher.hash(member->get<std::string>()));
+            } else {
+                values.emplace_back(nullptr);
+            }
+        } else {
+            values.push_back(storedValue(c, body, *member));
+        }
+    }
+    if (table.column("created_at"))
+        values.emplace_back(nowLocalIso());
+    return values;
+}
+
+Json RecordStore::upsert(Connection &connection, const Table &table, const std::string &id, std::vector<Value> values)
 {
     // Numbered parameters: ?1..?n are the columns in schema order, ?n+1 is "now".
-    const int nowParam = static_cast<int>(table.columns.size()) + 1;
-    std::vector<Value> values;
+    const std::string now = "?" + std::to_string(table.columns.size() + 1);
     std::string names, placeholders, updates;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const Column &c = table.columns[i];
         const std::string param = "?" + std::to_string(i + 1);
-        const Json *member = nullptr;
-        if (auto it = body.find(c.name); it != body.end())
-            member = &*it;
-
-        Value value = nullptr;
-        if (c.name == "id") {
-            value = id;
-        } else if (c.kind == ColumnKind::Password) {
-            // A write without a new password keeps the stored hash.
-            if (member && member->is_string() && !member->get<std::string>().empty())
-                value = m_hasher.hash(member->get<std::string>());
-        } else if (member) {
-            value = storedValue(c, *member);
-        }
-        values.push_back(std::move(value));
-
-        names += (i ? ", " : "") + sqlName(c.name);
         const bool managedTime = c.name == "created_at";
-        placeholders += (i ? ", " : "") + (managedTime ? "COALESCE(" + param + ", ?" + std::to_string(nowParam) + ")"
-                                                       : param);
+        names += (i ? ", " : "") + sqlName(c.name);
+        placeholders += (i ? ", " : "") + (managedTime ? "COALESCE(" + param + ", " + now + ")" : param);
         if (c.name == "id")
             continue;
-        if (!updates.empty())
-            updates += ", ";
         const std::string target = sqlName(c.name);
+        updates += updates.empty() ? "" : ", ";
         if (c.kind == ColumnKind::Password || managedTime)
             updates += target + " = COALESCE(" + param + ", " + sqlName(table.name) + "." + target + ")";
         else
             updates += target + " = excluded." + target;
     }
-    if (table.column("created_at"))
-        values.push_back(nowLocalIso());
-
     std::string sql = "INSERT INTO " + sqlName(table.name) + " (" + names + ") VALUES (" + placeholders + ")";
     sql += updates.empty() ? " ON CONFLICT(\"id\") DO NOTHING" : " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
     Statement statement(connection.handle(), sql);
@@ -344,185 +416,170 @@ Json RecordStore::upsert(Connection &connection, const Table &table, const std::
     auto stored = select(connection, table, id);
     if (!stored)
         throw DatabaseError("record vanished after its write");
-    return *stored;
+    return std::move(*stored);
+}
+
+Json RecordStore::put(const Table &table, const std::string &id, const JsonInput &body)
+{
+    std::vector<Value> values = writeValues(table, id, body);
+    return m_database.write([&](Connection &connection) { return upsert(connection, table, id, std::move(values)); });
 }
 
 Json RecordStore::put(const Table &table, const std::string &id, const Json &body)
 {
-    if (!body.is_object())
-        throw ApiError(400, "the body must be a JSON object");
-    if (id.empty())
-        throw ApiError(400, "the record id is empty");
-    Connection connection = m_database.connect();
-    return inTransaction(connection, [&] { return upsert(connection, table, id, body); });
+    return put(table, id, JsonInput::fromValue(body));
 }
 
-Json RecordStore::create(const Table &table, const Json &body)
+Json RecordStore::create(const Table &table, const JsonInput &body)
 {
-    if (!body.is_object())
-        throw ApiError(400, "the body must be a JSON object");
     std::string id;
-    for (const char *key : {"id", "uid"}) {
-        if (auto it = body.find(key); it != body.end() && it->is_string() && !it->get<std::string>().empty()) {
-            id = it->get<std::string>();
-            break;
+    if (body.value().is_object()) {
+        for (const char *key : {"id", "uid"}) {
+            const auto it = body.value().find(key);
+            if (it != body.value().end() && it->is_string() && !it->get<std::string>().empty()) {
+                id = it->get<std::string>();
+                break;
+            }
         }
     }
     if (id.empty())
         id = newUuid();
-    Connection connection = m_database.connect();
-    return inTransaction(connection, [&] {
+    std::vector<Value> values = writeValues(table, id, body);
+    return m_database.write([&](Connection &connection) {
         if (select(connection, table, id))
             throw ApiError(409, "a record with this id already exists");
-        return upsert(connection, table, id, body);
+        return upsert(connection, table, id, std::move(values));
     });
 }
 
 bool RecordStore::remove(const Table &table, const std::string &id)
 {
-    Connection connection = m_database.connect();
-    Statement statement(connection.handle(), "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
-    statement.bind(1, id);
-    statement.run();
-    return sqlite3_changes(connection.handle()) > 0;
+    return m_database.write([&](Connection &connection) {
+        Statement statement(connection.handle(), "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
+        statement.bind(1, id);
+        statement.run();
+        return sqlite3_changes(connection.handle()) > 0;
+    });
+}
+
+RecordStore::Filter RecordStore::conditionFilter(const ListQuery &query)
+{
+    Filter filter;
+    std::map<int, std::vector<const ListCondition *>> joinedByRoot;
+    for (const ListCondition &c : query.conditions) {
+        if (c.column->kind == ColumnKind::Password)
+            continue;
+        if (c.source < 0) {
+            filter.clauses.push_back("b." + sqlName(c.column->name) + " = ?");
+            filter.binds.push_back(conditionValue(*c.column, c.value));
+            continue;
+        }
+        int root = c.source;
+        while (query.joins[static_cast<std::size_t>(root)].parent >= 0)
+            root = query.joins[static_cast<std::size_t>(root)].parent;
+        joinedByRoot[root].push_back(&c);
+    }
+    // Per branch of joins hanging off the listed table: the record's linking value
+    // must be among those reached by one combination of joined rows that satisfies
+    // every condition of that branch. Uncorrelated, so SQLite builds each set once.
+    for (const auto &[root, conditions] : joinedByRoot) {
+        std::set<int> sources;
+        for (const ListCondition *c : conditions)
+            sources.insert(c->source);
+        const ListJoin &rootJoin = query.joins[static_cast<std::size_t>(root)];
+        std::string in = "b." + sqlName(rootJoin.parentColumn->name) + " IN (SELECT " + alias(root) + "."
+                         + sqlName(rootJoin.ownColumn->name)
+                         + chainFromWhere(query.joins, withAncestors(query.joins, sources), true);
+        bool first = true;
+        for (const ListCondition *c : conditions) {
+            in += std::string(first ? "" : " AND ") + alias(c->source) + "." + sqlName(c->column->name) + " = ?";
+            first = false;
+            filter.binds.push_back(conditionValue(*c->column, c->value));
+        }
+        filter.clauses.push_back(in + ")");
+    }
+    return filter;
+}
+
+void RecordStore::matchPasswords(Connection &connection, const Table &table, const std::vector<std::string> &passwords,
+                                 Filter &filter)
+{
+    // Hashes cannot be compared in SQL: verify the few candidates the other
+    // conditions leave, and refuse a match that is not narrowed down first.
+    const Column *passwordColumn = passwordColumnOf(table);
+    Statement candidates(connection.handle(), "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM "
+                                                  + sqlName(table.name) + " b" + filter.whereSql() + " LIMIT "
+                                                  + std::to_string(passwordCandidateLimit + 1));
+    candidates.bindAll(filter.binds);
+    std::vector<std::pair<std::int64_t, std::string>> found;
+    while (candidates.step()) {
+        const Value hash = candidates.value(1);
+        found.emplace_back(candidates.integer(0),
+                           std::holds_alternative<std::string>(hash) ? std::get<std::string>(hash) : "");
+    }
+    if (found.size() > static_cast<std::size_t>(passwordCandidateLimit))
+        throw ApiError(400, "a password match needs narrower filters");
+    std::string in;
+    if (!found.empty()) {
+        const auto slot = passwordSlot();
+        for (const auto &[rowid, hash] : found) {
+            const bool all = std::all_of(passwords.begin(), passwords.end(),
+                                         [&](const std::string &p) { return m_hasher.verify(hash, p); });
+            if (all) {
+                in += in.empty() ? "?" : ", ?";
+                filter.binds.push_back(rowid);
+            }
+        }
+    }
+    filter.clauses.push_back(in.empty() ? "0" : "b.rowid IN (" + in + ")");
 }
 
 ListPage RecordStore::list(const Table &table, const ListQuery &query)
 {
     Connection connection = m_database.connect();
-    // One read snapshot for the count, the page and the joined rows.
-    connection.exec("BEGIN");
-    struct EndRead
-    {
-        Connection &c;
-        ~EndRead()
-        {
-            try {
-                c.exec("COMMIT");
-            } catch (...) {
-            }
-        }
-    } endRead{connection};
-    const std::string base = sqlName(table.name) + " b";
+    const ReadSnapshot snapshot(connection);
+    const std::string base = " FROM " + sqlName(table.name) + " b";
 
-    Filter filter;
+    Filter filter = conditionFilter(query);
     std::vector<std::string> passwords;
-    std::set<int> joinedSources;
-    std::vector<const ListCondition *> joinedConditions;
     for (const ListCondition &c : query.conditions) {
-        if (c.column->kind == ColumnKind::Password) {
+        if (c.column->kind == ColumnKind::Password)
             passwords.push_back(c.value);
-        } else if (c.source < 0) {
-            filter.clauses.push_back("b." + sqlName(c.column->name) + " = ?");
-            filter.binds.push_back(conditionValue(*c.column, c.value));
-        } else {
-            joinedSources.insert(c.source);
-            joinedConditions.push_back(&c);
-        }
     }
-    if (!joinedConditions.empty()) {
-        // Per branch of joins hanging off the listed table: the record's linking value
-        // must be among those reached by one combination of joined rows that satisfies
-        // every condition of that branch. Uncorrelated, so SQLite builds each set once.
-        std::map<int, std::vector<const ListCondition *>> byRoot;
-        for (const ListCondition *c : joinedConditions) {
-            int root = c->source;
-            while (query.joins[static_cast<std::size_t>(root)].parent >= 0)
-                root = query.joins[static_cast<std::size_t>(root)].parent;
-            byRoot[root].push_back(c);
-        }
-        for (const auto &[root, conditions] : byRoot) {
-            std::set<int> sources;
-            for (const ListCondition *c : conditions)
-                sources.insert(c->source);
-            const ListJoin &rootJoin = query.joins[static_cast<std::size_t>(root)];
-            std::string in = "b." + sqlName(rootJoin.parentColumn->name) + " IN (SELECT " + alias(root) + "."
-                             + sqlName(rootJoin.ownColumn->name)
-                             + chainFromWhere(query.joins, withAncestors(query.joins, sources), true);
-            bool first = true;
-            for (const ListCondition *c : conditions) {
-                in += std::string(first ? "" : " AND ") + alias(c->source) + "." + sqlName(c->column->name) + " = ?";
-                first = false;
-                filter.binds.push_back(conditionValue(*c->column, c->value));
-            }
-            filter.clauses.push_back(in + ")");
-        }
-    }
-
-    if (!passwords.empty()) {
-        // Hashes cannot be compared in SQL: verify the few candidates the other
-        // conditions leave, and refuse a match that is not narrowed down first.
-        const Column *passwordColumn = nullptr;
-        for (const Column &c : table.columns) {
-            if (c.kind == ColumnKind::Password)
-                passwordColumn = &c;
-        }
-        Statement candidates(connection.handle(), "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM " + base
-                                                      + filter.whereSql() + " LIMIT "
-                                                      + std::to_string(passwordCandidateLimit + 1));
-        candidates.bindAll(filter.binds);
-        std::vector<std::pair<std::int64_t, std::string>> found;
-        while (candidates.step()) {
-            const Value hash = candidates.value(1);
-            found.emplace_back(candidates.integer(0),
-                               std::holds_alternative<std::string>(hash) ? std::get<std::string>(hash) : "");
-        }
-        if (found.size() > static_cast<std::size_t>(passwordCandidateLimit))
-            throw ApiError(400, "a password match needs narrower filters");
-        std::string in;
-        for (const auto &[rowid, hash] : found) {
-            const bool all = std::all_of(passwords.begin(), passwords.end(),
-                                         [&](const std::string &p) { return m_hasher.verify(hash, p); });
-            if (all) {
-                in += (in.empty() ? "?" : ", ?");
-                filter.binds.push_back(rowid);
-            }
-        }
-        filter.clauses.push_back(in.empty() ? "0" : "b.rowid IN (" + in + ")");
-    }
+    if (!passwords.empty())
+        matchPasswords(connection, table, passwords, filter);
 
     ListPage page;
     {
-        Statement count(connection.handle(), "SELECT COUNT(*) FROM " + base + filter.whereSql());
+        Statement count(connection.handle(), "SELECT COUNT(*)" + base + filter.whereSql());
         count.bindAll(filter.binds);
         if (count.step())
             page.total = count.integer(0);
     }
 
-    std::string order = " ORDER BY ";
-    if (query.sort) {
-        const ListSort &s = *query.sort;
-        if (s.source < 0) {
-            order += "b." + sqlName(s.column->name);
-        } else {
-            // A record sorts by the least (or, descending, the greatest) of its joined values.
-            order += std::string("(SELECT ") + (s.descending ? "MAX(" : "MIN(") + alias(s.source) + "."
-                     + sqlName(s.column->name) + ")" + chainFromWhere(query.joins, withAncestors(query.joins, {s.source}))
-                     + "1)";
-        }
-        order += s.descending ? " DESC, b.rowid DESC" : " ASC, b.rowid ASC";
-    } else {
-        order += "b.rowid ASC";
-    }
-
     const auto columns = visibleColumns(table);
     std::vector<Row> rows;
     {
-        Statement select(connection.handle(), "SELECT " + selectList("b", columns) + " FROM " + base
-                                                  + filter.whereSql() + order + " LIMIT ? OFFSET ?");
+        Statement select(connection.handle(),
+                         "SELECT " + selectList("b", columns) + base + filter.whereSql() + orderBy(query) + " LIMIT ? OFFSET ?");
         select.bindAll(filter.binds);
         const int next = static_cast<int>(filter.binds.size()) + 1;
         select.bind(next, std::int64_t(query.perPage));
         select.bind(next + 1, std::int64_t(query.page - 1) * query.perPage);
         while (select.step())
-            rows.push_back(readRow(select, columns.size()));
+            rows.push_back(readRow<Row>(select, columns.size()));
     }
-
     for (const Row &row : rows)
         page.records.push_back(rowToJson(columns, row));
-    if (query.joins.empty() || rows.empty())
-        return page;
+    if (!query.joins.empty() && !rows.empty())
+        attachJoins(connection, query, columns, rows, page.records);
+    return page;
+}
 
+void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
+                              const std::vector<const Column *> &columns, const std::vector<Row> &rows,
+                              std::vector<Json> &records)
+{
     // Joined rows, join by join: each join matches the rows its parent reached for
     // the same listed record, and is attached flat on that record.
     struct Fetched
@@ -573,7 +630,7 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
             for (std::size_t i = 0; i < n; ++i)
                 select.bind(static_cast<int>(i) + 1, keys[start + i]);
             while (select.step()) {
-                out.rows.push_back(readRow(select, out.columns.size()));
+                out.rows.push_back(readRow<Row>(select, out.columns.size()));
                 byKey[matchKey(out.rows.back().values[ownAt])].push_back(out.rows.size() - 1);
             }
         }
@@ -593,10 +650,9 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
             Json list = Json::array();
             for (std::size_t i : out.perRecord[r])
                 list.push_back(rowToJson(out.columns, out.rows[i]));
-            page.records[r][join.table->name] = std::move(list);
+            records[r][join.table->name] = std::move(list);
         }
     }
-    return page;
 }
 
 void RecordStore::forEach(const Table &table, const std::function<void(const Json &)> &visit)
@@ -606,7 +662,7 @@ void RecordStore::forEach(const Table &table, const std::function<void(const Jso
     Statement statement(connection.handle(),
                         "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name) + " b ORDER BY b.rowid");
     while (statement.step())
-        visit(rowToJson(columns, readRow(statement, columns.size())));
+        visit(rowToJson(columns, readRow<Row>(statement, columns.size())));
 }
 
 bool RecordStore::isEmpty()

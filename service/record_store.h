@@ -2,14 +2,17 @@
 
 // Reads and writes records of the schema's tables: one record by id, whole
 // writes (PUT/POST), deletion, and the list query with joins, filters, sort
-// and paging. Passwords are hashed on the way in and never leave.
+// and paging. Passwords are hashed on the way in and never leave; password
+// work runs at most a few at a time. A write is checked whole before anything
+// is stored.
 
+#include "concurrency_limiter.h"
 #include "database.h"
+#include "json_input.h"
 #include "list_query.h"
+#include "media_addresses.h"
 #include "password_hasher.h"
 #include "schema.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -17,8 +20,6 @@
 #include <vector>
 
 namespace qnservice {
-
-using Json = nlohmann::ordered_json;
 
 struct ListPage
 {
@@ -29,13 +30,15 @@ struct ListPage
 class RecordStore
 {
 public:
-    RecordStore(Database &database, const PasswordHasher &hasher);
+    // passwordSlots: how many hashes may be computed or verified at once.
+    RecordStore(Database &database, const PasswordHasher &hasher, MediaAddresses media, std::size_t passwordSlots);
 
     std::optional<Json> get(const Table &table, const std::string &id);
     // Creates or replaces the record under id; the path id wins over the body's.
+    Json put(const Table &table, const std::string &id, const JsonInput &body);
     Json put(const Table &table, const std::string &id, const Json &body);
     // Creates a record under the body's id (a fresh UUID when it has none); 409 when it exists.
-    Json create(const Table &table, const Json &body);
+    Json create(const Table &table, const JsonInput &body);
     bool remove(const Table &table, const std::string &id);
     ListPage list(const Table &table, const ListQuery &query);
 
@@ -47,14 +50,34 @@ public:
     static std::vector<const Column *> visibleColumns(const Table &table);
 
 private:
-    Json upsert(Connection &connection, const Table &table, const std::string &id, const Json &body);
+    struct Row
+    {
+        std::int64_t rowid = 0;
+        std::vector<Value> values;
+    };
+    struct Filter;
+
+    // The stored values of a write, in column order; throws ApiError for a bad member.
+    std::vector<Value> writeValues(const Table &table, const std::string &id, const JsonInput &body);
+    Value storedValue(const Column &column, const JsonInput &body, const Json &member) const;
+    Json upsert(Connection &connection, const Table &table, const std::string &id, std::vector<Value> values);
     std::optional<Json> select(Connection &connection, const Table &table, const std::string &id);
+    ConcurrencyLimiter::Slot passwordSlot();
+
+    Filter conditionFilter(const ListQuery &query);
+    void matchPasswords(Connection &connection, const Table &table, const std::vector<std::string> &passwords,
+                        Filter &filter);
+    void attachJoins(Connection &connection, const ListQuery &query, const std::vector<const Column *> &columns,
+                     const std::vector<Row> &rows, std::vector<Json> &records);
+
+    Json rowToJson(const std::vector<const Column *> &columns, const Row &row) const;
+    Json answered(const Column &column, const Value &value) const;
+    Value conditionValue(const Column &column, const std::string &text) const;
 
     Database &m_database;
     const PasswordHasher &m_hasher;
+    MediaAddresses m_media;
+    ConcurrencyLimiter m_passwordWork;
 };
-
-// A stored value as answered for a column of that kind.
-Json valueToJson(const Column &column, const Value &value);
 
 } // namespace qnservice

@@ -1,0 +1,39 @@
+#pragma once
+
+// A JSON request body as received: the parsed value, refused with 400 when it
+// is not JSON or nests deeper than maxJsonDepth (deeper values would exhaust
+// the stack wherever they are copied or written out again), plus the exact
+// text of each top-level member, so that JSON-text columns keep what the
+// client sent instead of a re-serialisation.
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace qnservice {
+
+using Json = nlohmann::ordered_json;
+
+inline constexpr std::size_t maxJsonDepth = 64;
+
+class JsonInput
+{
+public:
+    // Throws ApiError(400).
+    static JsonInput parse(std::string text);
+    // A value made by the service itself; members' texts are their serialisation.
+    static JsonInput fromValue(Json value);
+
+    const Json &value() const { return m_value; }
+    // The text of a top-level member's value as it arrived; empty when absent.
+    std::string_view memberText(const std::string &name) const;
+
+private:
+    Json m_value;
+    std::string m_text;
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> m_members; // offset, length
+};
+
+} // namespace qnservice
