@@ -128,8 +128,10 @@ int main(int argc, char **argv)
         settings.pushKeepAlive = options.pushKeepAlive;
 
         // Password hashing takes tens of megabytes a time: no more at once than there are cores.
-        RecordStore store(database, hasher, MediaAddresses(settings.publicRoot),
-                          std::max(1u, std::thread::hardware_concurrency()));
+        const std::size_t passwordChecks = options.passwordChecks > 0
+                                               ? options.passwordChecks
+                                               : std::max(1u, std::thread::hardware_concurrency());
+        RecordStore store(database, hasher, MediaAddresses(settings.publicRoot), passwordChecks);
         if (options.benchFill > 0) {
             if (!store.isEmpty()) {
                 std::cerr << "qn-service: --bench-fill needs an empty database" << std::endl;

@@ -37,7 +37,7 @@ const char *Options::usage()
 {
     return "usage: qn-service --listen HOST:PORT --db FILE --media DIR (--api-key-file FILE | --api-key KEY)\n"
            "                  [--public-url URL] [--demo] [--fast-hash] [--push-keepalive-ms MS]\n"
-           "                  [--max-connections-per-address N]\n"
+           "                  [--max-connections-per-address N] [--password-checks N]\n"
            "  --listen HOST:PORT   address to serve on; port 0 picks a free port\n"
            "  --db FILE            SQLite database (created when missing)\n"
            "  --media DIR          folder of uploaded files, served under public/uploads/uploads/\n"
@@ -50,7 +50,9 @@ const char *Options::usage()
            "  --fast-hash          cheap password hashing (tests only)\n"
            "  --push-keepalive-ms  interval of keep-alive comments on push streams (default 15000)\n"
            "  --max-connections-per-address N\n"
-           "                       open connections one client address may hold (default 256)\n";
+           "                       open connections one client address may hold (default 256)\n"
+           "  --password-checks N  password hashes computed at once, beyond that 503\n"
+           "                       (default: one per core)\n";
 }
 
 Options Options::parse(const std::vector<std::string> &args, const std::optional<std::string> &keyFromEnvironment)
@@ -105,6 +107,8 @@ Options Options::parse(const std::vector<std::string> &args, const std::optional
             o.pushKeepAlive = std::chrono::milliseconds(parseNumber(a, value(), 50, 3600000));
         } else if (a == "--max-connections-per-address") {
             o.connectionsPerAddress = static_cast<std::size_t>(parseNumber(a, value(), 1, 100000));
+        } else if (a == "--password-checks") {
+            o.passwordChecks = static_cast<std::size_t>(parseNumber(a, value(), 1, 1024));
         } else if (a == "--bench-fill") {
             o.benchFill = parseNumber(a, value(), 1, 10000000);
         } else {

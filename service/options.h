@@ -25,6 +25,7 @@ struct Options
     bool fastHash = false;
     std::chrono::milliseconds pushKeepAlive{15000};
     std::size_t connectionsPerAddress = 256;
+    std::size_t passwordChecks = 0; // at once; 0: one per core
     int benchFill = 0; // development aid: bulk rows for the list benchmark
 
     // The API key comes from exactly one of --api-key, --api-key-file and the

@@ -4,11 +4,13 @@
 
 #include "fixtures/qn_service.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
 
 #include <nlohmann/json.hpp>
 
@@ -88,4 +90,57 @@ inline QStringList idsOf(const Json &list)
             out << QString::fromStdString(record.value("id", std::string()));
     }
     return out;
+}
+
+// A request written by hand, for what a well-behaved client library would not send.
+inline QByteArray rawRequest(const QnServiceProcess &service, const QByteArray &method, const QByteArray &path,
+                             const QByteArray &body = {}, const QByteArray &extraHeaders = {})
+{
+    const QUrl base(service.baseUrl());
+    QByteArray out = method + ' ' + base.path().toUtf8() + path + " HTTP/1.1\r\nHost: " + base.host().toUtf8()
+                     + "\r\nX-API-KEY: " + service.apiKey().toUtf8() + "\r\nConnection: close\r\n" + extraHeaders;
+    if (!body.isEmpty())
+        out += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return out + "\r\n" + body;
+}
+
+inline QTcpSocket *connectTo(const QnServiceProcess &service, QObject *parent = nullptr)
+{
+    const QUrl base(service.baseUrl());
+    auto *socket = new QTcpSocket(parent);
+    socket->connectToHost(base.host(), static_cast<quint16>(base.port()));
+    socket->waitForConnected(5000);
+    return socket;
+}
+
+// Sends bytes on a fresh connection and reads until the service closes it.
+inline QByteArray rawExchange(const QnServiceProcess &service, const QByteArray &bytes, int timeoutMs = 10000)
+{
+    QTcpSocket socket;
+    const QUrl base(service.baseUrl());
+    socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(bytes);
+    QByteArray answer;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100)));
+        answer += socket.readAll();
+    }
+    return answer + socket.readAll();
+}
+
+// The status of a raw answer ("HTTP/1.1 400 Bad Request" gives 400); 0 without one.
+inline int statusOf(const QByteArray &answer)
+{
+    if (!answer.startsWith("HTTP/1.1 ") || answer.size() < 12)
+        return 0;
+    return answer.mid(9, 3).toInt();
+}
+
+inline Json bodyOf(const QByteArray &answer)
+{
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    return Json::parse(answer.mid(end < 0 ? answer.size() : end + 4).toStdString(), nullptr, false);
 }
