@@ -221,6 +221,9 @@ void ApiServer::installHooks(httplib::Server &server)
         }
         if (!response.body.empty() || response.has_header("Content-Range"))
             return HandlerResponse::Unhandled;
+        // A request httplib could not parse leaves its remains unread on the connection.
+        if (response.status == 400 || response.status == 414)
+            closeAfter(response);
         const char *message = response.status == 404   ? "not found"
                               : response.status == 413 ? "the body is too large"
                               : response.status == 405 ? "method not allowed"

@@ -139,8 +139,15 @@ inline int statusOf(const QByteArray &answer)
     return answer.mid(9, 3).toInt();
 }
 
+// The body of the first answer in a raw exchange.
 inline Json bodyOf(const QByteArray &answer)
 {
     const qsizetype end = answer.indexOf("\r\n\r\n");
-    return Json::parse(answer.mid(end < 0 ? answer.size() : end + 4).toStdString(), nullptr, false);
+    if (end < 0)
+        return Json(Json::value_t::discarded);
+    qsizetype length = answer.size() - end - 4;
+    const qsizetype header = answer.left(end).toLower().indexOf("\r\ncontent-length: ");
+    if (header >= 0)
+        length = answer.mid(header + 18, answer.indexOf("\r\n", header + 2) - header - 18).trimmed().toLongLong();
+    return Json::parse(answer.mid(end + 4, length).toStdString(), nullptr, false);
 }

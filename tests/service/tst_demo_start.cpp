@@ -51,6 +51,26 @@ private Q_SLOTS:
         QCOMPARE(r.status, 200);
         QVERIFY(r.body.startsWith("\x89PNG"));
     }
+
+    // Last: restarts the service.
+    void seededPicturesLoadAfterARestartOnAnotherPort()
+    {
+        const QString before = m_service.uploadsUrl();
+        QString error;
+        QVERIFY2(m_service.restart(&error), qPrintable(error));
+        QVERIFY(m_service.uploadsUrl() != before);
+        for (const char *endpoint : {"banners", "courses"}) {
+            const Json records = m_service.getJson(u"rest/"_s + QLatin1String(endpoint))["data"];
+            QVERIFY(!records.empty());
+            for (const Json &record : records) {
+                const QString image = QString::fromStdString(record.value("image", std::string()));
+                QVERIFY2(image.startsWith(m_service.uploadsUrl()), qPrintable(image));
+                HttpCall call;
+                call.url = image;
+                QCOMPARE(httpCall(call).status, 200);
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoStart)

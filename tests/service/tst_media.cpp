@@ -141,6 +141,73 @@ private Q_SLOTS:
         // No partial file is left behind.
         QCOMPARE(QDir(m_service.mediaDir()).entryList({u".*.part"_s}, QDir::Files | QDir::Hidden), QStringList{});
     }
+
+    void activeTypesAreSandboxed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sandboxed");
+        QTest::newRow("page") << u"page.html"_s << true;
+        QTest::newRow("picture with scripts") << u"logo.svg"_s << true;
+        QTest::newRow("xhtml") << u"doc.xhtml"_s << true;
+        QTest::newRow("xml") << u"feed.XML"_s << true;
+        QTest::newRow("png") << u"photo.png"_s << false;
+        QTest::newRow("unknown") << u"clip.bin"_s << false;
+    }
+
+    void activeTypesAreSandboxed()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, sandboxed);
+        QFile file(m_service.mediaDir() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>");
+        file.close();
+        const HttpResult r = fetch(name);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.header("Content-Security-Policy") == "sandbox", sandboxed);
+        QCOMPARE(r.header("X-Content-Type-Options"), QByteArray("nosniff"));
+    }
+
+    void storedFilesAreTheServicesAlone()
+    {
+        QCOMPARE(upload("private-1", u"a.pdf"_s, "%PDF").status, 200);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther;
+        const QStringList paths{m_service.mediaDir() + u"/private-1.pdf"_s, m_service.mediaDir() + u"/../service.sqlite"_s};
+        for (const QString &path : paths) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
+        }
+    }
+
+    // Last: restarts the service.
+    void ownAddressesFollowTheServiceToANewPort()
+    {
+        const HttpResult uploaded = upload("moving", u"notes.pdf"_s, "%PDF-1.4 moving");
+        const std::string own = uploaded.json()["url"].get<std::string>();
+        const std::string foreign = "https://cdn.example.org/public/uploads/uploads/moving.pdf";
+        QVERIFY(m_service.put(u"notes"_s, u"n1"_s, {{"pdf_link", own}, {"chapter_id", "ch"}}));
+        QVERIFY(m_service.put(u"notes"_s, u"n2"_s, {{"pdf_link", foreign}, {"chapter_id", "ch"}}));
+        QFile leftover(m_service.mediaDir() + u"/.interrupted.part"_s);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+
+        const QString before = m_service.baseUrl();
+        QString error;
+        QVERIFY2(m_service.restart(&error), qPrintable(error));
+        QVERIFY(m_service.baseUrl() != before);
+
+        const std::string moved = m_service.getJson(u"rest/notes/n1"_s)["data"]["pdf_link"].get<std::string>();
+        QCOMPARE(QString::fromStdString(moved), m_service.uploadsUrl() + u"moving.pdf"_s);
+        HttpCall call;
+        call.url = QString::fromStdString(moved);
+        QCOMPARE(httpCall(call).body, QByteArray("%PDF-1.4 moving"));
+        QCOMPARE(m_service.getJson(u"rest/notes/n2"_s)["data"]["pdf_link"], Json(foreign));
+        // A filter written with the current address finds the record.
+        const QString query = u"rest/notes?pdf_link="_s + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(moved)));
+        QCOMPARE(idsOf(m_service.getJson(query)["data"]), QStringList{u"n1"_s});
+        QVERIFY(!leftover.exists());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMedia)
