@@ -4,6 +4,8 @@
 
 #include "service_http.h"
 
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -175,6 +177,53 @@ private Q_SLOTS:
         // The keep-alive time-out is 5 s; stopping must not wait for it.
         QVERIFY(service.stop(3000));
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 3000);
+    }
+
+    void logLinesStayWholeAndEscaped()
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QN_SERVICE_API_KEY"_s, u"log-key"_s);
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("QN_SERVICE_BIN"),
+                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--db"_s, dir.filePath(u"s.sqlite"_s), u"--media"_s,
+                       dir.filePath(u"media"_s), u"--fast-hash"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine() || process.state() == QProcess::NotRunning, 20000);
+        const QUrl base(QString::fromUtf8(process.readLine()).trimmed());
+        QVERIFY(base.isValid());
+
+        // A forged line through the path, and many requests at once from several connections.
+        QTcpSocket forger;
+        forger.connectToHost(base.host(), static_cast<quint16>(base.port()));
+        QVERIFY(forger.waitForConnected(5000));
+        forger.write("GET " + base.path().toUtf8()
+                     + "rest/courses%0d%0aGET%20/public/api/rest/forged%20200%200.1ms HTTP/1.1\r\nX-API-KEY: log-key\r\n"
+                       "Connection: close\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(forger.state(), QAbstractSocket::UnconnectedState, 10000);
+        QNetworkAccessManager manager;
+        std::vector<QNetworkReply *> replies;
+        for (int i = 0; i < 60; ++i) {
+            QNetworkRequest request{QUrl(base.toString() + u"rest/courses/c%1"_s.arg(i))};
+            request.setRawHeader("X-API-KEY", "log-key");
+            replies.push_back(manager.get(request));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }),
+                                 20000);
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+
+        const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+        static const QRegularExpression whole(u"^(GET|PUT) /public/api/[^\\n]* \\d{3} \\d+\\.\\dms$"_s);
+        int logged = 0;
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY2(whole.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+            QVERIFY2(!line.contains("rest/forged 200") || line.contains("\\x0d\\x0a"), line.constData());
+            ++logged;
+        }
+        QCOMPARE(logged, 61);
     }
 
 private:
