@@ -119,10 +119,18 @@ Database::Database(std::filesystem::path file) : m_file(std::move(file))
     for (const std::string &statement : Schema::ddl())
         first.exec(statement);
     m_writer = std::make_unique<Connection>(*this, open());
+    m_writer->exec("PRAGMA wal_autocheckpoint=0");
+    m_checkpointer = std::thread([this] { checkpointLoop(); });
 }
 
 Database::~Database()
 {
+    {
+        std::lock_guard lock(m_checkpointMutex);
+        m_closing = true;
+    }
+    m_checkpointWake.notify_all();
+    m_checkpointer.join();
     m_writer.reset();
     for (sqlite3 *db : m_idle)
         sqlite3_close_v2(db);
@@ -153,6 +161,82 @@ sqlite3 *Database::open()
     sqlite3_busy_timeout(db, 10000);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return db;
+}
+
+struct Database::PendingWrite
+{
+    const std::function<void(Connection &)> *change = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+void Database::commitInGroup(const std::function<void(Connection &)> &change)
+{
+    PendingWrite mine;
+    mine.change = &change;
+    std::unique_lock lock(m_writeMutex);
+    m_pendingWrites.push_back(&mine);
+    // Whoever finds no commit running commits every write queued meanwhile, its own included.
+    m_writeDone.wait(lock, [&] { return mine.done || !m_committing; });
+    while (!mine.done) {
+        m_committing = true;
+        std::vector<PendingWrite *> group;
+        group.swap(m_pendingWrites);
+        lock.unlock();
+        commitGroup(group);
+        lock.lock();
+        for (PendingWrite *write : group)
+            write->done = true;
+        m_committing = false;
+        m_writeDone.notify_all();
+    }
+    lock.unlock();
+    if (mine.error)
+        std::rethrow_exception(mine.error);
+}
+
+void Database::commitGroup(std::vector<PendingWrite *> &group)
+{
+    try {
+        m_writer->exec("BEGIN IMMEDIATE");
+        for (PendingWrite *write : group) {
+            m_writer->exec("SAVEPOINT one_write");
+            try {
+                (*write->change)(*m_writer);
+                m_writer->exec("RELEASE one_write");
+            } catch (...) {
+                write->error = std::current_exception();
+                m_writer->exec("ROLLBACK TO one_write");
+                m_writer->exec("RELEASE one_write");
+            }
+        }
+        m_writer->exec("COMMIT");
+    } catch (...) {
+        // The transaction itself failed: nothing of the group is stored.
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            m_writer->exec("ROLLBACK");
+        } catch (...) {
+        }
+        for (PendingWrite *write : group)
+            write->error = write->error ? write->error : failure;
+    }
+}
+
+void Database::checkpointLoop()
+{
+    sqlite3 *db = open();
+    std::unique_lock lock(m_checkpointMutex);
+    while (!m_closing) {
+        m_checkpointWake.wait_for(lock, std::chrono::milliseconds(500));
+        lock.unlock();
+        // Passive: copies what no reader still needs, never blocks a reader or the writer.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close_v2(db);
 }
 
 void Database::release(sqlite3 *db)

@@ -11,10 +11,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -83,21 +87,38 @@ public:
     // A reading connection (also used for the schema and bulk fills before serving).
     Connection connect();
 
-    // Runs fn(Connection &) inside BEGIN IMMEDIATE ... COMMIT on the writer,
-    // one write at a time, rolling back on any exception.
+    // Runs fn(Connection &) on the writer within a transaction; an exception
+    // undoes fn's changes only and reaches the caller. Writes that queue while
+    // one commits are committed together, each under a savepoint of its own:
+    // one commit (and one hand-over of the writer) for the group instead of each.
     template<typename Fn>
     auto write(Fn &&fn);
 
 private:
     friend class Connection;
+    struct PendingWrite;
+    void commitInGroup(const std::function<void(Connection &)> &change);
+    void commitGroup(std::vector<PendingWrite *> &group);
+
     sqlite3 *open();
     void release(sqlite3 *db);
 
     std::filesystem::path m_file;
     std::mutex m_mutex;
     std::vector<sqlite3 *> m_idle;
-    std::mutex m_writeMutex;
     std::unique_ptr<Connection> m_writer;
+    std::mutex m_writeMutex;
+    std::condition_variable m_writeDone;
+    std::vector<PendingWrite *> m_pendingWrites;
+    bool m_committing = false;
+
+    // Checkpoints run on a thread of their own, so that a write never waits for
+    // the WAL to be copied back and synced.
+    void checkpointLoop();
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_closing = false;
+    std::thread m_checkpointer;
 };
 
 // Runs fn inside BEGIN IMMEDIATE ... COMMIT, rolling back on any exception.
@@ -130,8 +151,14 @@ namespace qnservice {
 template<typename Fn>
 auto Database::write(Fn &&fn)
 {
-    std::lock_guard lock(m_writeMutex);
-    return inTransaction(*m_writer, [&] { return fn(*m_writer); });
+    using Result = decltype(fn(std::declval<Connection &>()));
+    if constexpr (std::is_void_v<Result>) {
+        commitInGroup([&](Connection &connection) { fn(connection); });
+    } else {
+        std::optional<Result> result;
+        commitInGroup([&](Connection &connection) { result.emplace(fn(connection)); });
+        return std::move(*result);
+    }
 }
 
 } // namespace qnservice

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 class TestRestLists : public QObject
@@ -318,6 +321,45 @@ private Q_SLOTS:
         // A JSON value in place of the text is stored as its text, the form readers expect.
         QVERIFY(m_service.put(u"my_mock_tests"_s, u"a1"_s, {{"answers", {{"0", {1, 2}}}}}));
         QCOMPARE(m_service.getJson(u"rest/my_mock_tests/a1"_s)["data"]["answers"], Json("{\"0\":[1,2]}"));
+    }
+
+    void concurrentWritesStandAlone()
+    {
+        // Writes arriving together are committed together; a refused one must not take the others with it.
+        std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+        std::vector<std::pair<QNetworkReply *, bool>> replies; // reply, is a duplicate create
+        for (int m = 0; m < 4; ++m) {
+            managers.push_back(std::make_unique<QNetworkAccessManager>());
+            for (int i = 0; i < 6; ++i) {
+                const bool duplicate = i % 2 == 0;
+                QNetworkRequest request{QUrl(m_service.baseUrl()
+                                             + (duplicate ? u"rest/banners"_s : u"rest/banners/w%1-%2"_s.arg(m).arg(i)))};
+                request.setRawHeader("X-API-KEY", m_service.apiKey().toUtf8());
+                request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+                const QByteArray body = duplicate ? R"({"id":"same","image":"s.png"})" : R"({"image":"w.png"})";
+                replies.emplace_back(managers.back()->sendCustomRequest(request, duplicate ? "POST" : "PUT", body),
+                                     duplicate);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(),
+                                             [](const auto &r) { return r.first->isFinished(); }),
+                                 20000);
+        int created = 0;
+        for (const auto &[reply, duplicate] : replies) {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (duplicate) {
+                QVERIFY2(status == 201 || status == 409, qPrintable(QString::number(status)));
+                created += status == 201;
+            } else {
+                QCOMPARE(status, 200);
+            }
+        }
+        QCOMPARE(created, 1);
+        for (int m = 0; m < 4; ++m) {
+            for (int i = 1; i < 6; i += 2)
+                QCOMPARE(api(m_service, u"rest/banners/w%1-%2"_s.arg(m).arg(i)).json()["data"]["image"], Json("w.png"));
+        }
+        QCOMPARE(api(m_service, u"rest/banners/same"_s).json()["data"]["image"], Json("s.png"));
     }
 
     void wrongMemberTypesAreRefused()
