@@ -13,6 +13,8 @@
 #include <QCoroTimer>
 #include <QUuid>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -378,13 +380,33 @@ QCoro::Task<void> HomeProvider::deleteAllOf(QString semesterId)
 {
     const PaginateRespModel<Subscription> page
         = co_await Subscription().list(1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
+    if (page.data.isEmpty()) {
+        Log::info(u"No subscriptions of semester "_s + semesterId + u" to delete"_s);
+        co_return;
+    }
+    // Each deletion is started at once; the media store lets a few at a time
+    // open a session. The last one to end says how it went.
+    struct Tally
+    {
+        qsizetype total = 0;
+        qsizetype ended = 0;
+        qsizetype deleted = 0;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->total = page.data.size();
     for (const Subscription &subscription : page.data) {
         DetachedTask::start(
-            [](Subscription record) -> QCoro::Task<void> {
+            [](Subscription record, std::shared_ptr<Tally> counts, QString semester) -> QCoro::Task<void> {
                 const RespModel<bool> reply = co_await record.delete_();
-                if (!reply.details.value_or(false))
-                    Log::warning(u"Deleting subscription "_s + record.id() + u" failed: "_s + reply.message);
-            }(subscription),
+                if (reply.details.value_or(false))
+                    ++counts->deleted;
+                else
+                    Log::error(u"Deleting subscription "_s + record.id() + u" failed: "_s + reply.message);
+                if (++counts->ended == counts->total)
+                    Log::info(u"Deleted %1 of %2 subscriptions of semester %3"_s.arg(counts->deleted)
+                                  .arg(counts->total)
+                                  .arg(semester));
+            }(subscription, tally, semesterId),
             u"Deleting subscription "_s + subscription.id());
     }
 }
