@@ -99,8 +99,8 @@ QCoro::Task<bool> DesktopLocalNotifications::createNotification(LocalNotificatio
     hints.insert(u"category"_s, content.category.isEmpty() ? u"im"_s : content.category);
     if (!channel.playSound)
         hints.insert(u"suppress-sound"_s, true);
-    if (content.criticalAlert)
-        hints.insert(u"urgency"_s, QVariant::fromValue<uchar>(2));
+    // Normal urgency unless the notification asks to stay until dismissed.
+    hints.insert(u"urgency"_s, QVariant::fromValue<uchar>(content.criticalAlert ? 2 : 1));
     hints.insert(u"desktop-entry"_s, u"quenlo"_s);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
     call << u"Quenlo"_s << m_serverIds.value(content.id, 0u) << m_icon << content.title.value_or(QString())
