@@ -12,6 +12,7 @@
 #include "core/services/shared_preferences_services.h"
 
 #include <QCoroTimer>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <memory>
@@ -365,9 +366,9 @@ QCoro::Task<void> HomeProvider::recordPendingPayments()
     if (records.isEmpty())
         co_return;
     m_recordingPending = true;
+    const auto finished = qScopeGuard([this] { m_recordingPending = false; });
     Log::info(u"Recording %1 pending purchase record(s)"_s.arg(records.size()));
     co_await writePending(records);
-    m_recordingPending = false;
     notify();
 }
 
