@@ -2,6 +2,8 @@
 
 // The desktop's local notifications, organised in channels and one channel
 // group. Asynchronous calls throw PlatformError when the facility fails.
+// Every argument is taken by value: an implementation may suspend (a D-Bus
+// call does) and then read it, long after the caller's temporaries are gone.
 
 #include "platform/platform_export.h"
 #include <QList>
@@ -96,15 +98,15 @@ public:
     virtual QCoro::Task<bool> requestSystemPermission() = 0;
     // Asks for the permissions on one channel; true when granted.
     virtual QCoro::Task<bool> requestPermissionToSendNotifications(
-        const QString &channelKey, const QList<NotificationPermission> &permissions) = 0;
+        QString channelKey, QList<NotificationPermission> permissions) = 0;
     // Registers or replaces one channel.
-    virtual QCoro::Task<void> setChannel(const NotificationChannel &channel, bool forceUpdate) = 0;
-    virtual QCoro::Task<bool> initialize(const QString &defaultIcon,
-                                         const QList<NotificationChannel> &channels,
-                                         const QList<NotificationChannelGroup> &groups,
+    virtual QCoro::Task<void> setChannel(NotificationChannel channel, bool forceUpdate) = 0;
+    virtual QCoro::Task<bool> initialize(QString defaultIcon,
+                                         QList<NotificationChannel> channels,
+                                         QList<NotificationChannelGroup> groups,
                                          bool debug) = 0;
     // Shows a notification; one with the id of a notification on screen replaces it.
-    virtual QCoro::Task<bool> createNotification(const LocalNotificationContent &content) = 0;
+    virtual QCoro::Task<bool> createNotification(LocalNotificationContent content) = 0;
 
 Q_SIGNALS:
     void notificationCreated(const ReceivedNotification &notification);

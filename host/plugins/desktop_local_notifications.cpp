@@ -64,21 +64,21 @@ QCoro::Task<bool> DesktopLocalNotifications::requestSystemPermission()
 }
 
 QCoro::Task<bool> DesktopLocalNotifications::requestPermissionToSendNotifications(
-    const QString &channelKey, const QList<NotificationPermission> &)
+    QString channelKey, QList<NotificationPermission>)
 {
     co_return serverAvailable() && (channelKey.isEmpty() || m_channels.contains(channelKey));
 }
 
-QCoro::Task<void> DesktopLocalNotifications::setChannel(const NotificationChannel &channel, bool forceUpdate)
+QCoro::Task<void> DesktopLocalNotifications::setChannel(NotificationChannel channel, bool forceUpdate)
 {
     if (forceUpdate || !m_channels.contains(channel.key))
         m_channels.insert(channel.key, channel);
     co_return;
 }
 
-QCoro::Task<bool> DesktopLocalNotifications::initialize(const QString &defaultIcon,
-                                                        const QList<NotificationChannel> &channels,
-                                                        const QList<NotificationChannelGroup> &,
+QCoro::Task<bool> DesktopLocalNotifications::initialize(QString defaultIcon,
+                                                        QList<NotificationChannel> channels,
+                                                        QList<NotificationChannelGroup>,
                                                         bool)
 {
     m_icon = defaultIcon;
@@ -87,7 +87,7 @@ QCoro::Task<bool> DesktopLocalNotifications::initialize(const QString &defaultIc
     co_return serverAvailable();
 }
 
-QCoro::Task<bool> DesktopLocalNotifications::createNotification(const LocalNotificationContent &content)
+QCoro::Task<bool> DesktopLocalNotifications::createNotification(LocalNotificationContent content)
 {
     if (!m_channels.contains(content.channelKey))
         throw PlatformError("no notification channel named " + content.channelKey.toStdString());
@@ -99,8 +99,8 @@ QCoro::Task<bool> DesktopLocalNotifications::createNotification(const LocalNotif
     hints.insert(u"category"_s, content.category.isEmpty() ? u"im"_s : content.category);
     if (!channel.playSound)
         hints.insert(u"suppress-sound"_s, true);
-    if (content.criticalAlert)
-        hints.insert(u"urgency"_s, QVariant::fromValue<uchar>(2));
+    // Normal urgency unless the notification asks to stay until dismissed.
+    hints.insert(u"urgency"_s, QVariant::fromValue<uchar>(content.criticalAlert ? 2 : 1));
     hints.insert(u"desktop-entry"_s, u"quenlo"_s);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
     call << u"Quenlo"_s << m_serverIds.value(content.id, 0u) << m_icon << content.title.value_or(QString())

@@ -6,9 +6,11 @@
 #include "core/config/installation_settings.h"
 #include "core/config/routes.h"
 #include "fixtures/core_test_environment.h"
+#include "fixtures/ftp_server.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "core/home/home_provider.h"
+#include "core/log.h"
 #include "core/services/download_service.h"
 #include "core/services/shared_preferences_services.h"
 
@@ -343,6 +345,36 @@ private Q_SLOTS:
             QVERIFY(recordExists(u"subscriptions"_s, u"sub-2"_s));
         }
         QVERIFY(recordExists(u"subscriptions"_s, u"sub-3"_s));
+        QVERIFY(m_env->navigator().toasts().isEmpty());
+    }
+
+    void deleteSubscriptionsOfALargeSemesterAgainstAnFtpStore()
+    {
+        // More subscriptions than the media store takes clients at once.
+        constexpr int kCount = 120;
+        FtpServerProcess ftp;
+        QVERIFY2(ftp.start(), qPrintable(ftp.errorString()));
+        InstallationSettings settings = InstallationSettings::current();
+        settings.ftpHost = ftp.hostSetting();
+        settings.ftpUser = ftp.user();
+        settings.ftpPassword = ftp.password();
+        InstallationSettings::setCurrent(settings);
+        for (int i = 0; i < kCount; ++i)
+            m_env->seed("subscriptions",
+                subscriptionJson(u"bulk-%1"_s.arg(i), kStudent, kSemester, kNow + kDayMs));
+        m_env->seed("subscriptions", subscriptionJson(u"other"_s, kStudent, kOtherSemester, kNow + kDayMs));
+
+        QStringList lines;
+        Log::setSink([&lines](LogLevel, const QString &line) { lines.append(line); });
+        m_env->navigator().answerNextConfirm(true);
+        QCoro::waitFor(m_env->home().deleteSubscriptions(semesterWithId(kSemester)));
+        const QString summary = u"Deleted %1 of %1 subscriptions of semester %2"_s.arg(kCount).arg(kSemester);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.contains(summary), 60000);
+        Log::setSink({});
+
+        const Json left = m_env->service().getJson(u"rest/subscriptions?per_page=1000"_s).at("data");
+        QCOMPARE(left.size(), size_t(1));
+        QCOMPARE_JSON(left.at(0).at("id"), "other");
         QVERIFY(m_env->navigator().toasts().isEmpty());
     }
 

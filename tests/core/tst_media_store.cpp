@@ -140,7 +140,8 @@ private Q_SLOTS:
     void deleteOfMissingFileReportsError();
     void deleteRejectsNamesOutsideTheFolder_data();
     void deleteRejectsNamesOutsideTheFolder();
-    void emptyListConnectsAndDisconnects();
+    void emptyListOpensNoSession();
+    void manyDeletionsAtOnceAllEnd();
     void refusedConnectionReportsError();
     void badPasswordReportsError();
     void silentServerTimesOutWithoutBlockingTheLoop();
@@ -441,13 +442,39 @@ void TestMediaStore::deleteRejectsNamesOutsideTheFolder()
     QVERIFY(QDir(m_ftp.rootDir()).exists(u"keep.pdf"_s));
 }
 
-void TestMediaStore::emptyListConnectsAndDisconnects()
+void TestMediaStore::emptyListOpensNoSession()
 {
     ControlProxy proxy(m_ftp.port(), 0);
     useStore(proxy.hostSetting());
     QCOMPARE(QCoro::waitFor(MediaStore::deleteFiles({})), QString());
-    QCOMPARE(proxy.connections(), 1);
-    QTRY_COMPARE(proxy.openConnections(), 0);
+    QCOMPARE(proxy.connections(), 0);
+    // Nothing to delete needs no store at all.
+    useStore(QString());
+    QCOMPARE(QCoro::waitFor(MediaStore::deleteFiles({})), QString());
+}
+
+void TestMediaStore::manyDeletionsAtOnceAllEnd()
+{
+    // More deletions at once than the server takes clients (pure-ftpd: 50):
+    // each must still end, and end with its file gone.
+    constexpr int kDeletions = 120;
+    const QDir root(m_ftp.rootDir());
+    for (int i = 0; i < kDeletions; ++i)
+        putOnStore(m_ftp, u"bulk-%1.pdf"_s.arg(i));
+
+    int ended = 0;
+    QStringList errors;
+    for (int i = 0; i < kDeletions; ++i) {
+        [](QStringList names, int *endCount, QStringList *failures) -> QCoro::Task<void> {
+            const QString error = co_await MediaStore::deleteFiles(std::move(names));
+            if (!error.isEmpty())
+                failures->append(error);
+            ++*endCount;
+        }(QStringList { u"bulk-%1.pdf"_s.arg(i) }, &ended, &errors);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ended, kDeletions, 120000);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    QCOMPARE(root.entryList({u"bulk-*"_s}, QDir::Files), QStringList());
 }
 
 void TestMediaStore::refusedConnectionReportsError()
@@ -467,16 +494,15 @@ void TestMediaStore::refusedConnectionReportsError()
     QVERIFY(!result.error.isEmpty());
 
     useStore(QString());
-    QVERIFY(!QCoro::waitFor(MediaStore::deleteFiles({})).isEmpty());
+    QVERIFY(!QCoro::waitFor(MediaStore::deleteFiles({u"a.pdf"_s})).isEmpty());
     useStore(u"127.0.0.1:99999"_s);
-    QVERIFY(!QCoro::waitFor(MediaStore::deleteFiles({})).isEmpty());
+    QVERIFY(!QCoro::waitFor(MediaStore::deleteFiles({u"a.pdf"_s})).isEmpty());
 }
 
 void TestMediaStore::badPasswordReportsError()
 {
-    // Even with nothing to delete the log-in is made, so a wrong password shows.
     useStore(m_ftp.hostSetting(), u"wrong"_s);
-    const QString error = QCoro::waitFor(MediaStore::deleteFiles({}));
+    const QString error = QCoro::waitFor(MediaStore::deleteFiles({u"a.pdf"_s}));
     QVERIFY2(error.contains(u"530"_s), qPrintable(error));
 }
 
@@ -514,7 +540,7 @@ void TestMediaStore::tlsWhenTheServerOffersIt()
     // A certificate nobody vouches for is an error, never a quiet fall-back to plain text.
     settings.ftpCaFile.clear();
     InstallationSettings::setCurrent(settings);
-    const QString error = QCoro::waitFor(MediaStore::deleteFiles({}, 10s));
+    const QString error = QCoro::waitFor(MediaStore::deleteFiles({u"t-2.mp4"_s}, 10s));
     QVERIFY2(error.contains(u"certificate"_s, Qt::CaseInsensitive), qPrintable(error));
 }
 

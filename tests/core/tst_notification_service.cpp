@@ -1,3 +1,4 @@
+#include "core/config/app_config.h"
 #include "core/config/installation_settings.h"
 #include "core/log.h"
 #include "platform/platform_registry.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void foregroundMessageShowsANotification();
     void elevenMessagesLeaveAtMostTen();
     void showFailureIsLoggedNotThrown();
+    void facilitiesThatSuspendStillGetEveryArgument();
 
     void allowedGoesStraightToInitialize();
     void initializeRegistersChannelsTokenAndOptions();
@@ -129,7 +131,9 @@ void TestNotificationService::foregroundMessageShowsANotification()
     QVERIFY(shown.id >= 0 && shown.id <= 9);
     QCOMPARE(shown.groupKey, u"lufarin"_s);
     QCOMPARE(shown.category, u"message"_s);
-    QVERIFY(shown.wakeUpScreen && shown.fullScreenIntent && shown.criticalAlert);
+    QVERIFY(shown.wakeUpScreen && shown.fullScreenIntent);
+    // Not critical: the desktop would keep it on screen until dismissed.
+    QVERIFY(!shown.criticalAlert);
     QVERIFY(shown.showWhenInForeground);
     QVERIFY(!shown.showWhenInBackground);
     QVERIFY(!shown.locked);
@@ -156,6 +160,36 @@ void TestNotificationService::showFailureIsLoggedNotThrown()
 
     PlatformRegistry::setLocalNotifications(nullptr);
     QCoro::waitFor(NotificationService::show(message(u"t"_s, u"b"_s)));
+}
+
+void TestNotificationService::facilitiesThatSuspendStillGetEveryArgument()
+{
+    // The desktop facilities return to the event loop before they act (a
+    // D-Bus call does); what the service handed them must still be there.
+    using namespace std::chrono_literals;
+    m_platform->notifications.delay = 20ms;
+    m_platform->notifications.allowed = true;
+    m_platform->push.delay = 20ms;
+
+    QCoro::waitFor(NotificationService::init());
+    const FakeLocalNotifications &notifications = m_platform->notifications;
+    QCOMPARE(notifications.channelsSet.size(), AppConfig::channels().size());
+    QCOMPARE(notifications.channelsSet.constFirst().name, u"Quenlo Default Channel"_s);
+    QCOMPARE(notifications.initializations.size(), 1);
+    QCOMPARE(notifications.initializations.constFirst().defaultIcon, u"resource://drawable/logo_tr"_s);
+    QCOMPARE(notifications.initializations.constFirst().groups.size(), 1);
+    QCOMPARE(notifications.initializations.constFirst().groups.constFirst().key, u"qn_group"_s);
+
+    QCoro::waitFor(NotificationService::show(message(u"Fresh title"_s, u"Fresh body"_s)));
+    QCOMPARE(notifications.created.size(), 1);
+    QCOMPARE(notifications.created.constFirst().title, std::optional<QString>(u"Fresh title"_s));
+    QCOMPARE(notifications.created.constFirst().body, std::optional<QString>(u"Fresh body"_s));
+    QCOMPARE(notifications.created.constFirst().channelKey, u"default"_s);
+
+    QCOMPARE(QCoro::waitFor(NotificationService::startPushService()), true);
+    QTRY_COMPARE(m_platform->push.topics, QStringList{u"promo"_s});
+    QCOMPARE(m_platform->push.initializeOptions.constFirst().value("url", std::string()),
+             std::string("http://127.0.0.1:9/push"));
 }
 
 void TestNotificationService::allowedGoesStraightToInitialize()

@@ -10,10 +10,14 @@
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "core/home/home_provider.h"
+#include "core/home/pending_payments.h"
 #include "core/services/razorpay_service.h"
 #include "core/services/shared_preferences_services.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -284,21 +288,98 @@ private Q_SLOTS:
         QVERIFY(stored(u"transactions"_s).empty());
     }
 
-    void aRefusedWriteIsNotReportedAsSuccess()
+    void aRecordTheServiceAlreadyHoldsCountsAsWritten()
     {
-        // An order id the service already holds: the transaction is refused.
-        m_env->seed("transactions", Json { { "id", "order_dup" }, { "amount", 1.0 }, { "status", "SUCCESS" } });
+        // As after a create whose reply was lost: the transaction is there.
+        m_env->seed("transactions", Json { { "id", "order_dup" }, { "amount", 100.0 }, { "status", "SUCCESS" } });
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->succeed(u"pay_D1"_s, u"order_dup"_s);
-        QTRY_VERIFY(!m_env->navigator().toasts().isEmpty());
-        QVERIFY(m_env->navigator().lastToast().startsWith(u"Payment received but not recorded !"_s));
-        QVERIFY(m_env->navigator().lastToast().endsWith(u"pay_D1"_s));
-        QVERIFY(!m_env->navigator().toasts().contains(u"Payment Success !"_s));
-        QVERIFY(!m_env->navigator().lastReplaced().has_value());
-        // The grant itself is still written: the money has been taken.
+        QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
+        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Payment Success !"_s });
+        QCOMPARE(stored(u"transactions"_s).size(), size_t(1));
         const Json subscriptions = stored(u"subscriptions"_s);
         QCOMPARE(subscriptions.size(), size_t(1));
         QCOMPARE_JSON(subscriptions.at(0).at("id"), "pay_D1");
+        QCOMPARE(m_env->home().pendingPayments(), 0);
+    }
+
+    void aPaymentTheServiceCannotTakeIsRecordedOnceItIsBack_data()
+    {
+        QTest::addColumn<bool>("unreachable");
+        QTest::newRow("the service refuses the writes") << false;
+        QTest::newRow("the service cannot be reached") << true;
+    }
+
+    void aPaymentTheServiceCannotTakeIsRecordedOnceItIsBack()
+    {
+        QFETCH(bool, unreachable);
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(250, 6));
+        const InstallationSettings up = InstallationSettings::current();
+        InstallationSettings down = up;
+        if (unreachable)
+            down.apiBaseUrl = u"http://127.0.0.1:1/public/api/"_s;
+        else
+            down.apiKey = u"not-the-key"_s;
+        InstallationSettings::setCurrent(down);
+
+        checkout->succeed(u"pay_P1"_s, u"order_P1"_s);
+        QTRY_VERIFY(!m_env->navigator().toasts().isEmpty());
+        QVERIFY2(m_env->navigator().lastToast().startsWith(u"Payment received ! It is waiting to be recorded"_s),
+            qPrintable(m_env->navigator().lastToast()));
+        QVERIFY(m_env->navigator().lastToast().contains(u"pay_P1"_s));
+        QVERIFY(!m_env->navigator().lastReplaced().has_value());
+        QCOMPARE(m_env->home().pendingPayments(), 1);
+
+        // A catalogue load while the service is still away keeps them; so does
+        // signing out, which clears the preferences.
+        QCoro::waitFor(m_env->home().init());
+        SharedPreferencesServices::clear();
+        QCOMPARE(m_env->home().pendingPayments(), 1);
+
+        // The next start, with the service back.
+        InstallationSettings::setCurrent(up);
+        const QString prefs = SharedPreferencesServices::fileName();
+        SharedPreferencesServices::initPrefs(prefs);
+        HomeProvider restarted;
+        QCoro::waitFor(restarted.configure());
+        QTRY_COMPARE(restarted.pendingPayments(), 0);
+        QCoro::waitFor(restarted.init());
+
+        const Json transactions = stored(u"transactions"_s);
+        QCOMPARE(transactions.size(), size_t(1));
+        QCOMPARE_JSON(transactions.at(0).at("id"), "order_P1");
+        QCOMPARE_JSON(transactions.at(0).at("student_id"), kStudent.toStdString());
+        const Json subscriptions = stored(u"subscriptions"_s);
+        QCOMPARE(subscriptions.size(), size_t(1));
+        QCOMPARE_JSON(subscriptions.at(0).at("id"), "pay_P1");
+        // Written as it was made at the payment, not at the retry.
+        QCOMPARE(subscriptions.at(0).at("expiryTime").get<qint64>(), kNow + 180 * kDayMs);
+    }
+
+    void anUnreadablePendingFileIsSetAsideNotLost()
+    {
+        const PendingPayments pending;
+        {
+            QFile file(pending.fileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[{\"endpoint\": \"transactions\", \"id\": ");
+        }
+        QCOMPARE(m_env->home().pendingPayments(), 0);
+        const QFileInfo info(pending.fileName());
+        const QStringList aside
+            = info.dir().entryList({ info.fileName() + u".unreadable-*"_s }, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+
+        // New payments are kept as before.
+        FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
+        InstallationSettings down = InstallationSettings::current();
+        down.apiKey = u"not-the-key"_s;
+        InstallationSettings::setCurrent(down);
+        checkout->succeed(u"pay_U1"_s, u"order_U1"_s);
+        QTRY_COMPARE(m_env->home().pendingPayments(), 1);
+        QCOMPARE(pending.records().size(), 2);
+        QCOMPARE(pending.records().at(0).endpoint, u"transactions"_s);
+        QCOMPARE(pending.records().at(1).endpoint, u"subscriptions"_s);
     }
 };
 

@@ -1,18 +1,118 @@
 // The host's desktop plug-ins against real parts: the push client on a real
-// qn-service push channel, and the URL launcher's scheme rule.
+// qn-service push channel, the local notifications on a private session bus
+// with a small notification server of the test's own, and the URL launcher's
+// scheme rule.
 
+#include "core/services/notification_service.h"
 #include "fixtures/qn_service.h"
+#include "platform/platform_registry.h"
+#include "plugins/desktop_local_notifications.h"
 #include "plugins/desktop_push_client.h"
 #include "plugins/desktop_url_launcher.h"
 
 #include <QCoroTask>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNotifications = u"org.freedesktop.Notifications"_s;
+
+// A session bus of the suite's own: a dbus-daemon on a socket in a temporary
+// folder, so the test neither needs nor disturbs the desktop's bus.
+class PrivateSessionBus
+{
+public:
+    bool start(QString *error)
+    {
+        const QString config = m_dir.filePath(u"session.conf"_s);
+        QFile file(config);
+        if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly)) {
+            *error = u"cannot write the bus configuration"_s;
+            return false;
+        }
+        // Anyone on this bus may own any name and talk to anyone.
+        const QString text = u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             u" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             u"<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                             u"<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                             u"<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"_s;
+        file.write(text.arg(m_dir.path()).toUtf8());
+        file.close();
+        m_daemon.start(u"dbus-daemon"_s, {u"--config-file="_s + config, u"--print-address"_s, u"--nofork"_s});
+        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000)) {
+            *error = u"dbus-daemon did not start: "_s + m_daemon.errorString();
+            return false;
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        return !m_address.isEmpty();
+    }
+
+    ~PrivateSessionBus()
+    {
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+    QString address() const { return m_address; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// The desktop's notification server, as far as the plug-in uses it.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown
+    {
+        uint id = 0;
+        QString app;
+        uint replaces = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Shown> shown;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint replaces, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        const uint id = replaces ? replaces : ++m_lastId;
+        shown.append({id, app, replaces, summary, body, actions, hints});
+        return id;
+    }
+    void CloseNotification(uint) { }
+    QStringList GetCapabilities() const { return {u"actions"_s, u"body"_s}; }
+
+Q_SIGNALS:
+    void ActionInvoked(uint id, const QString &actionKey);
+    void NotificationClosed(uint id, uint reason);
+
+private:
+    uint m_lastId = 0;
+};
+
+} // namespace
 
 class TstShellPlugins : public QObject
 {
@@ -33,7 +133,80 @@ private:
         return status;
     }
 
+    PrivateSessionBus m_bus;
+    FakeNotificationServer m_server;
+    std::unique_ptr<QDBusConnection> m_serverConnection;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before anything in the process reaches for the session bus.
+        QString error;
+        QVERIFY2(m_bus.start(&error), qPrintable(error));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+        m_serverConnection = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_bus.address(), u"notification-server"_s));
+        QVERIFY2(m_serverConnection->isConnected(), qPrintable(m_serverConnection->lastError().message()));
+        QVERIFY(m_serverConnection->registerObject(u"/org/freedesktop/Notifications"_s, &m_server,
+                                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QVERIFY(m_serverConnection->registerService(kNotifications));
+    }
+
+    void cleanupTestCase()
+    {
+        m_serverConnection.reset();
+        QDBusConnection::disconnectFromBus(u"notification-server"_s);
+    }
+
+    void notificationsReachTheDesktopServer()
+    {
+        DesktopLocalNotifications desktop;
+        PlatformRegistry::setLocalNotifications(&desktop);
+        const auto unregister = qScopeGuard([] { PlatformRegistry::setLocalNotifications(nullptr); });
+        m_server.shown.clear();
+
+        QCoro::waitFor(NotificationService::init());
+        QCoro::waitFor(NotificationService::show(PushMessage{std::nullopt, u"New notes"_s, u"Chapter 4 is up"_s, {}}));
+        QCOMPARE(m_server.shown.size(), 1);
+        const FakeNotificationServer::Shown first = m_server.shown.constFirst();
+        QCOMPARE(first.app, u"Quenlo"_s);
+        QCOMPARE(first.summary, u"New notes"_s);
+        QCOMPARE(first.body, u"Chapter 4 is up"_s);
+        QVERIFY(first.actions.contains(u"default"_s));
+        QCOMPARE(first.hints.value(u"category"_s).toString(), u"message"_s);
+        // Normal urgency: a critical one would stay on screen until dismissed.
+        QCOMPARE(first.hints.value(u"urgency"_s).toInt(), 1);
+
+        // Opening it and closing it by hand come back as the library's events.
+        QSignalSpy opened(&desktop, &LocalNotifications::actionReceived);
+        QSignalSpy dismissed(&desktop, &LocalNotifications::dismissActionReceived);
+        // An event for a notification that is not ours is ignored; the bus
+        // keeps the order, so it has been handled once the next one arrives.
+        Q_EMIT m_server.ActionInvoked(first.id + 100, u"default"_s);
+        Q_EMIT m_server.ActionInvoked(first.id, u"default"_s);
+        QTRY_VERIFY(!opened.isEmpty());
+        QCOMPARE(opened.size(), 1);
+        const auto action = opened.constFirst().constFirst().value<ReceivedAction>();
+        QCOMPARE(action.channelKey, u"default"_s);
+        QVERIFY(action.id >= 0 && action.id <= 9);
+        Q_EMIT m_server.NotificationClosed(first.id, 2);
+        QTRY_COMPARE(dismissed.size(), 1);
+    }
+
+    void withoutAServerNothingIsShown()
+    {
+        QVERIFY(m_serverConnection->unregisterService(kNotifications));
+        const auto reregister = qScopeGuard([this] { m_serverConnection->registerService(kNotifications); });
+        DesktopLocalNotifications desktop;
+        QTRY_VERIFY(!QCoro::waitFor(desktop.isNotificationAllowed()));
+        PlatformRegistry::setLocalNotifications(&desktop);
+        const auto unregister = qScopeGuard([] { PlatformRegistry::setLocalNotifications(nullptr); });
+        m_server.shown.clear();
+        QCoro::waitFor(NotificationService::init());
+        QCoro::waitFor(NotificationService::show(PushMessage{std::nullopt, u"t"_s, u"b"_s, {}}));
+        QVERIFY(m_server.shown.isEmpty());
+    }
+
     void pushMessagesArriveOnTheChannel()
     {
         QnServiceProcess service;

@@ -6,12 +6,16 @@
 #include "core/config/routes.h"
 #include "core/home/purchase_records.h"
 #include "core/services/api_rest.h"
+#include "core/services/rest_operations.h"
 #include "core/services/download_service.h"
 #include "core/services/razorpay_service.h"
 #include "core/services/shared_preferences_services.h"
 
 #include <QCoroTimer>
+#include <QScopeGuard>
 #include <QUuid>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +112,8 @@ QCoro::Task<void> HomeProvider::configure()
     }
     m_remoteConfig = config;
     notify();
+    // Start-up: whatever an earlier run could not record goes out now.
+    DetachedTask::start(recordPendingPayments(), u"Recording pending payments"_s);
     if (config) {
         // The gate completes only when its dialog closes; nobody waits for that.
         DetachedTask::start(ConfigWarningPopup::init(*config), u"The configuration gate"_s);
@@ -117,6 +123,8 @@ QCoro::Task<void> HomeProvider::configure()
 
 QCoro::Task<void> HomeProvider::init()
 {
+    // Before the loads, so that a grant written now shows in the subscriptions.
+    co_await recordPendingPayments();
     co_await loadCourse();
     co_await loadBanners();
     co_await loadMyMockTests();
@@ -273,43 +281,104 @@ QCoro::Task<void> HomeProvider::onSubscriptionSuccess(
 {
     // Transaction first, then the grant. The grant is written even when the
     // transaction was refused: the payment itself has gone through.
-    const bool paid
-        = co_await written(PurchaseRecords::semesterTransaction(result, semester, userId, reference));
-    const bool granted
-        = co_await written(PurchaseRecords::subscription(result, semester, userId, reference, m_clock()));
-    co_await finishPurchase(paid && granted, PurchaseRecords::paymentId(result, reference));
+    const QString payment = PurchaseRecords::paymentId(result, reference);
+    // Appended, not braced: g++ 12 cannot compile a braced list inside a coroutine.
+    QList<PendingRecord> records;
+    records.append(pendingOf(PurchaseRecords::semesterTransaction(result, semester, userId, reference), payment));
+    records.append(
+        pendingOf(PurchaseRecords::subscription(result, semester, userId, reference, m_clock()), payment));
+    const bool recorded = co_await recordPurchase(std::move(records));
+    co_await finishPurchase(recorded, payment);
 }
 
 QCoro::Task<void> HomeProvider::onTestSuccess(PaymentSuccessResponse result, MockTest test, QString reference)
 {
     const QString userId = SharedPreferencesServices::uid();
-    const bool paid = co_await written(PurchaseRecords::testTransaction(result, test, userId, reference));
-    const bool owned = co_await written(PurchaseRecords::testAttempt(result, test, userId, reference));
-    co_await finishPurchase(paid && owned, PurchaseRecords::paymentId(result, reference));
+    const QString payment = PurchaseRecords::paymentId(result, reference);
+    QList<PendingRecord> records;
+    records.append(pendingOf(PurchaseRecords::testTransaction(result, test, userId, reference), payment));
+    records.append(pendingOf(PurchaseRecords::testAttempt(result, test, userId, reference), payment));
+    const bool recorded = co_await recordPurchase(std::move(records));
+    co_await finishPurchase(recorded, payment);
 }
 
-template<typename Record> QCoro::Task<bool> HomeProvider::written(Record record)
+// --- payments waiting to be recorded
+
+qsizetype HomeProvider::pendingPayments() const
 {
-    try {
-        const RespModel<Record> reply = co_await record.create();
-        if (reply.details)
-            co_return true;
-        Log::error(
-            u"The service refused the purchase's "_s + record.endpoint() + u" record: "_s + reply.message);
-    } catch (const std::exception &error) {
-        Log::error(
-            u"Writing the purchase's "_s + record.endpoint() + u" record failed: "_s + describe(error));
+    QStringList payments;
+    for (const PendingRecord &record : PendingPayments().records()) {
+        if (!payments.contains(record.payment))
+            payments.append(record.payment);
     }
+    return payments.size();
+}
+
+QCoro::Task<bool> HomeProvider::recordPurchase(QList<PendingRecord> records)
+{
+    // Kept before the first write, so that not even a crash in between loses them.
+    if (const Result<void> kept = PendingPayments().add(records); !kept)
+        Log::error(u"The purchase's records could not be kept for a retry: "_s + kept.error());
+    const bool written = co_await writePending(std::move(records));
+    notify();
+    co_return written;
+}
+
+QCoro::Task<bool> HomeProvider::writePending(QList<PendingRecord> records)
+{
+    bool all = true;
+    for (const PendingRecord &record : records) {
+        if (!co_await writeRecord(record)) {
+            all = false;
+            continue;
+        }
+        if (const Result<void> dropped = PendingPayments().remove(record); !dropped)
+            Log::error(u"A written purchase record stays in the pending list: "_s + dropped.error());
+    }
+    co_return all;
+}
+
+QCoro::Task<bool> HomeProvider::writeRecord(PendingRecord record)
+{
+    bool written = false;
+    const QString message = co_await RestOperations::create(
+        record.endpoint, record.record, [&written](const Json &) { written = true; });
+    if (written)
+        co_return true;
+    // A create whose reply was lost, or one made by an earlier run, is
+    // refused as a duplicate: the record is there, so it counts as written.
+    bool present = false;
+    co_await RestOperations::get(record.endpoint, record.id, [&present](const Json &) { present = true; });
+    if (present) {
+        Log::info(u"The purchase's "_s + record.endpoint + u" record "_s + record.id + u" was already written"_s);
+        co_return true;
+    }
+    Log::error(u"The purchase's "_s + record.endpoint + u" record "_s + record.id
+        + u" could not be written; it is kept for a retry: "_s + message);
     co_return false;
+}
+
+QCoro::Task<void> HomeProvider::recordPendingPayments()
+{
+    if (m_recordingPending)
+        co_return;
+    const QList<PendingRecord> records = PendingPayments().records();
+    if (records.isEmpty())
+        co_return;
+    m_recordingPending = true;
+    const auto finished = qScopeGuard([this] { m_recordingPending = false; });
+    Log::info(u"Recording %1 pending purchase record(s)"_s.arg(records.size()));
+    co_await writePending(records);
+    notify();
 }
 
 QCoro::Task<void> HomeProvider::finishPurchase(bool recorded, QString paymentReference)
 {
     if (!recorded) {
-        // The money is taken but the purchase is not (fully) on record: say so,
-        // with the reference support needs, instead of claiming success.
-        toast(u"Payment received but not recorded ! Please contact support with reference "_s
-            + paymentReference);
+        // The money is taken and the records are kept: they are written at the
+        // next start or catalogue load. Say so instead of claiming success.
+        toast(u"Payment received ! It is waiting to be recorded and will be retried automatically (reference "_s
+            + paymentReference + u")"_s);
         co_return;
     }
     toast(u"Payment Success !"_s);
@@ -378,13 +447,33 @@ QCoro::Task<void> HomeProvider::deleteAllOf(QString semesterId)
 {
     const PaginateRespModel<Subscription> page
         = co_await Subscription().list(1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
+    if (page.data.isEmpty()) {
+        Log::info(u"No subscriptions of semester "_s + semesterId + u" to delete"_s);
+        co_return;
+    }
+    // Each deletion is started at once; the media store lets a few at a time
+    // open a session. The last one to end says how it went.
+    struct Tally
+    {
+        qsizetype total = 0;
+        qsizetype ended = 0;
+        qsizetype deleted = 0;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->total = page.data.size();
     for (const Subscription &subscription : page.data) {
         DetachedTask::start(
-            [](Subscription record) -> QCoro::Task<void> {
+            [](Subscription record, std::shared_ptr<Tally> counts, QString semester) -> QCoro::Task<void> {
                 const RespModel<bool> reply = co_await record.delete_();
-                if (!reply.details.value_or(false))
-                    Log::warning(u"Deleting subscription "_s + record.id() + u" failed: "_s + reply.message);
-            }(subscription),
+                if (reply.details.value_or(false))
+                    ++counts->deleted;
+                else
+                    Log::error(u"Deleting subscription "_s + record.id() + u" failed: "_s + reply.message);
+                if (++counts->ended == counts->total)
+                    Log::info(u"Deleted %1 of %2 subscriptions of semester %3"_s.arg(counts->deleted)
+                                  .arg(counts->total)
+                                  .arg(semester));
+            }(subscription, tally, semesterId),
             u"Deleting subscription "_s + subscription.id());
     }
 }

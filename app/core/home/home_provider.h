@@ -8,6 +8,7 @@
 
 #include "core/config/app_const.h"
 #include "core/config/navigator.h"
+#include "core/home/pending_payments.h"
 #include "core/async/detached_task.h"
 #include "core/log.h"
 #include "core/models/app_banner.h"
@@ -93,6 +94,13 @@ public:
     // Writes the purchase of a test whose payment succeeded.
     QCoro::Task<void> onTestSuccess(PaymentSuccessResponse result, MockTest test, QString reference);
 
+    // Payments taken whose records the service does not have yet.
+    qsizetype pendingPayments() const;
+    // Writes what is waiting; each record is dropped once the service has it
+    // (one it already holds counts as written). Runs at start (configure) and
+    // whenever the catalogue loads (init); a second call while one runs returns.
+    QCoro::Task<void> recordPendingPayments();
+
     // User administration. The grant screens answer true after a grant.
     QCoro::Task<bool> activateSub(UserModel user);
     QCoro::Task<bool> activateTest(UserModel user);
@@ -124,14 +132,25 @@ private:
 
     QCoro::Task<void> onSubscriptionSuccess(
         PaymentSuccessResponse result, Semester semester, QString userId, QString reference);
-    // Creates one record of a purchase; false when it is not on the service.
-    template<typename Record> static QCoro::Task<bool> written(Record record);
+    // Keeps a purchase's records as pending, then writes them in order;
+    // true when the service has them all.
+    QCoro::Task<bool> recordPurchase(QList<PendingRecord> records);
+    // Writes the records in order, dropping each one the service has from the
+    // pending list; true when all are written.
+    QCoro::Task<bool> writePending(QList<PendingRecord> records);
+    // Creates one record; true when it is on the service (also when it was already).
+    static QCoro::Task<bool> writeRecord(PendingRecord record);
+    template<typename Record> static PendingRecord pendingOf(const Record &record, const QString &payment)
+    {
+        return PendingRecord { record.endpoint(), record.id(), record.toJson(), payment };
+    }
     void onPaymentFailure(const PaymentFailureResponse &response);
     // The end of a purchase once its records are written: success, pause, home.
     QCoro::Task<void> finishPurchase(bool recorded, QString paymentReference);
     QCoro::Task<void> deleteAllOf(QString semesterId);
 
     bool m_loading = false;
+    bool m_recordingPending = false;
     DownloadService *m_downloadService;
     QList<Course> m_courses;
     QList<Subscription> m_subscriptions;

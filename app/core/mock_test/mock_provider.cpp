@@ -174,20 +174,18 @@ QCoro::Task<MockProvider::AttemptRead> MockProvider::readAttempt(QString testId)
     co_return read;
 }
 
-QCoro::Task<std::optional<MyMockTest>> MockProvider::saveAttempt(MyMockTest attempt, QString *message) const
+QCoro::Task<MockProvider::AttemptSave> MockProvider::saveAttempt(MyMockTest attempt) const
 {
+    AttemptSave result;
     try {
         auto reply = co_await attempt.createOrUpdate();
-        if (message)
-            *message = reply.message;
-        co_return std::move(reply.details);
+        result.saved = std::move(reply.details);
+        result.message = reply.message;
     } catch (...) {
-        const QString error = describe(std::current_exception());
-        Log::error(u"Attempt could not be saved: "_s + error);
-        if (message)
-            *message = error;
+        result.message = describe(std::current_exception());
+        Log::error(u"Attempt could not be saved: "_s + result.message);
     }
-    co_return std::nullopt;
+    co_return result;
 }
 
 QCoro::Task<> MockProvider::myTest(MockTest test)
@@ -220,10 +218,10 @@ QCoro::Task<> MockProvider::myTest(MockTest test)
                 co_return;
         }
         if (!created) {
-            const auto saved = co_await saveAttempt(fresh, nullptr);
+            const AttemptSave save = co_await saveAttempt(fresh);
             if (!self || !isCurrent(generation))
                 co_return;
-            created = saved.has_value();
+            created = save.saved.has_value();
         }
         read = co_await readAttempt(test.id());
         if (!self || !isCurrent(generation))
@@ -347,10 +345,10 @@ QCoro::Task<> MockProvider::startQuiz(MockTest test)
     m_loading = true;
     Q_EMIT changed();
 
-    const auto saved = co_await saveAttempt(startedAttempt(test), nullptr);
+    const AttemptSave save = co_await saveAttempt(startedAttempt(test));
     if (!self || !isCurrent(generation))
         co_return;
-    if (!co_await rereadAttempt(test, saved))
+    if (!co_await rereadAttempt(test, save.saved))
         co_return;
 
     m_currentIndex = 0;
@@ -398,12 +396,11 @@ QCoro::Task<> MockProvider::submitQuiz(MockTest test)
     Q_EMIT changed();
 
     const MyMockTest submission = submittedAttempt(test);
-    QString message;
-    const auto saved = co_await saveAttempt(submission, &message);
-    Log::debug(u"WFT "_s + message);
+    const AttemptSave save = co_await saveAttempt(submission);
+    Log::debug(u"WFT "_s + save.message);
     if (!self || !isCurrent(generation))
         co_return;
-    if (!co_await rereadAttempt(test, saved))
+    if (!co_await rereadAttempt(test, save.saved))
         co_return;
     m_loading = false;
     Q_EMIT changed();

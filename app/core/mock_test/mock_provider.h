@@ -101,7 +101,12 @@ private:
         bool answered = false; // the service answered with a page, empty or not
     };
     QCoro::Task<AttemptRead> readAttempt(QString testId) const;
-    QCoro::Task<std::optional<MyMockTest>> saveAttempt(MyMockTest attempt, QString *message) const;
+    struct AttemptSave
+    {
+        std::optional<MyMockTest> saved;
+        QString message; // the service's message, or what went wrong
+    };
+    QCoro::Task<AttemptSave> saveAttempt(MyMockTest attempt) const;
     // Reads the attempt back after a write, keeping the saved record when the
     // read brings none. False when the provider went away or moved on to
     // another test meanwhile: the caller must then stop.

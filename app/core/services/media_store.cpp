@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <coroutine>
+#include <deque>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -129,13 +131,111 @@ bool MediaStore::isBareFileName(const QString &name)
 
 // ---- deletion
 
-QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names)
+namespace {
+
+// At most `capacity` holders at once; the others queue in arrival order. Used
+// on the UI thread only.
+class SessionLimit
 {
-    QCoro::Task<QString> task = deleteFiles(names, kContentTimeout);
+public:
+    explicit SessionLimit(int capacity)
+        : m_capacity(capacity)
+    {
+    }
+
+    // A place in the queue, kept in the waiting coroutine's frame. Destroyed
+    // while still queued (its coroutine went away), it leaves the queue.
+    class Ticket
+    {
+    public:
+        explicit Ticket(SessionLimit &limit)
+            : m_limit(limit)
+        {
+        }
+        ~Ticket()
+        {
+            if (!m_granted)
+                std::erase(m_limit.m_waiting, this);
+        }
+        Ticket(const Ticket &) = delete;
+        Ticket &operator=(const Ticket &) = delete;
+
+    private:
+        friend class SessionLimit;
+        SessionLimit &m_limit;
+        std::coroutine_handle<> m_awaiting;
+        bool m_granted = false;
+    };
+
+    // co_await turn(ticket): goes on once the ticket holds a place. Trivially
+    // destructible, so g++ 12 destroying it twice does no harm.
+    struct Turn
+    {
+        Ticket *ticket;
+
+        bool await_ready() const
+        {
+            SessionLimit &limit = ticket->m_limit;
+            if (limit.m_active < limit.m_capacity) {
+                ++limit.m_active;
+                ticket->m_granted = true;
+            }
+            return ticket->m_granted;
+        }
+        void await_suspend(std::coroutine_handle<> awaiting) const
+        {
+            ticket->m_awaiting = awaiting;
+            ticket->m_limit.m_waiting.push_back(ticket);
+        }
+        void await_resume() const noexcept { }
+    };
+
+    static Turn turn(Ticket &ticket) { return Turn { &ticket }; }
+
+    // Gives the place to the longest waiting, who goes on at once.
+    void release()
+    {
+        if (m_waiting.empty()) {
+            --m_active;
+            return;
+        }
+        Ticket *next = m_waiting.front();
+        m_waiting.pop_front();
+        next->m_granted = true;
+        next->m_awaiting.resume();
+    }
+
+private:
+    int m_capacity;
+    int m_active = 0;
+    std::deque<Ticket *> m_waiting;
+};
+
+SessionLimit &deletionSessions()
+{
+    static SessionLimit limit(MediaStore::kDeletionSessions);
+    return limit;
+}
+
+// Holds a place for as long as it lives.
+class SessionPlace
+{
+public:
+    SessionPlace() = default;
+    ~SessionPlace() { deletionSessions().release(); }
+    SessionPlace(const SessionPlace &) = delete;
+    SessionPlace &operator=(const SessionPlace &) = delete;
+};
+
+} // namespace
+
+QCoro::Task<QString> MediaStore::deleteFiles(QStringList names)
+{
+    QCoro::Task<QString> task = deleteFiles(std::move(names), kDeletionTimeout);
     co_return co_await task;
 }
 
-QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chrono::seconds timeout)
+QCoro::Task<QString> MediaStore::deleteFiles(QStringList names, std::chrono::seconds timeout)
 {
     for (const QString &name : names) {
         if (!isBareFileName(name)) {
@@ -144,6 +244,9 @@ QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chro
             co_return reason;
         }
     }
+    // A record that names no file has nothing on the store: no session.
+    if (names.isEmpty())
+        co_return QString();
     QString error;
     const std::optional<MediaStoreTarget> target =
         MediaStoreTarget::fromSettings(InstallationSettings::current(), &error);
@@ -154,6 +257,10 @@ QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chro
 
     // Named, not temporaries of the co_await expression: g++ 12 may destroy
     // such temporaries twice across the suspension.
+    SessionLimit::Ticket ticket(deletionSessions());
+    co_await SessionLimit::turn(ticket);
+    const SessionPlace place;
+
     QObject context;
     std::function<QString()> work = [target = *target, names, timeout] {
         return target.isLocal() ? localbackend::deleteFiles(target.localDir, names)
@@ -196,7 +303,7 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> MediaStore::upload(const QString &localFile, const QString &identifier,
+QCoro::Task<std::optional<QString>> MediaStore::upload(QString localFile, QString identifier,
                                                        Progress onProgress, std::chrono::seconds timeout,
                                                        std::shared_ptr<std::atomic_bool> cancelled)
 {

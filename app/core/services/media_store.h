@@ -31,7 +31,7 @@ class MediaStore
 public:
     MediaStore() = delete;
 
-    // Time-outs of one connection: the content form and deletions wait long,
+    // Time-outs of one upload's connection: the content form waits long,
     // test authoring does not.
     static constexpr std::chrono::seconds kContentTimeout{3600};
     static constexpr std::chrono::seconds kTestAuthoringTimeout{60};
@@ -39,11 +39,20 @@ public:
     // (bytes sent, bytes total), called on the caller's thread.
     using Progress = std::function<void(qint64, qint64)>;
 
+    // A deletion is a handful of commands: a server that stops answering is
+    // given up on after this long, not after the content form's hour.
+    static constexpr std::chrono::seconds kDeletionTimeout{60};
+    // Deletion sessions open at once; the others wait their turn. A server
+    // limits its clients per address and refuses the rest outright, which
+    // would leave the records those deletions were for.
+    static constexpr int kDeletionSessions = 4;
+
     // Deletes each bare file name from the store's upload directory, over one
-    // connection that is opened and closed even for an empty list. Returns ""
-    // on success, else what went wrong (the first failure stops the rest).
-    static QCoro::Task<QString> deleteFiles(const QStringList &names);
-    static QCoro::Task<QString> deleteFiles(const QStringList &names, std::chrono::seconds timeout);
+    // connection that is opened and closed. An empty list needs no session and
+    // succeeds at once. Returns "" on success, else what went wrong (the first
+    // failure stops the rest).
+    static QCoro::Task<QString> deleteFiles(QStringList names);
+    static QCoro::Task<QString> deleteFiles(QStringList names, std::chrono::seconds timeout);
 
     // Puts localFile on the store as storedName(localFile, identifier) and
     // returns its public address. The file appears under that name only once
@@ -51,7 +60,7 @@ public:
     // when the second fails too, throws MediaTransferError with its reason.
     // Nothing is returned when the server refuses the file itself. Setting
     // *cancelled stops the transfer (an error, not retried).
-    static QCoro::Task<std::optional<QString>> upload(const QString &localFile, const QString &identifier,
+    static QCoro::Task<std::optional<QString>> upload(QString localFile, QString identifier,
                                                       Progress onProgress = {},
                                                       std::chrono::seconds timeout = kContentTimeout,
                                                       std::shared_ptr<std::atomic_bool> cancelled = {});

@@ -266,7 +266,9 @@ LocalNotificationContent NotificationService::notificationFor(const PushMessage 
     content.category = u"message"_s;
     content.wakeUpScreen = true;
     content.fullScreenIntent = true;
-    content.criticalAlert = true;
+    // Promotional messages: a desktop keeps a critical notification on screen
+    // until it is dismissed, which is for alarms, not for news.
+    content.criticalAlert = false;
     content.showWhenInForeground = true;
     content.showWhenInBackground = false;
     content.locked = false;

@@ -6,6 +6,7 @@
 #include "core/async/detached_task.h"
 #include "core/home/home_provider.h"
 #include "ui/home/mock_test_tile.h"
+#include "ui/home/pending_payments_notice.h"
 #include "core/log.h"
 #include "ui/navigation/sise_pp.h"
 #include "ui/widgets/busy_veil.h"
@@ -70,6 +71,7 @@ HomePage::HomePage(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(18);
+    column->addWidget(new PendingPaymentsNotice);
     m_top = new QBoxLayout(QBoxLayout::TopToBottom);
     m_top->setSpacing(18);
     m_top->addWidget(head, 1, Qt::AlignTop);
