@@ -11,8 +11,6 @@
 #include "core/home/home_provider.h"
 #include "core/models/course.h"
 #include "core/services/shared_preferences_services.h"
-#include "platform/platform_registry.h"
-#include "ui/auth/phone_login_screen.h"
 #include "ui/home/course_card.h"
 #include "ui/home/course_grid.h"
 #include "ui/home/home_page.h"
@@ -29,9 +27,9 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
 
