@@ -114,14 +114,15 @@ private Q_SLOTS:
         // record, and with it the flag, arrives afterwards.
         auto *home = qobject_cast<HomeScreen *>(window.router()->top());
         QVERIFY(home);
-        QTRY_VERIFY(home->addBannerButton() && home->addCourseButton());
-        QTRY_VERIFY(home->addCourseButton()->isVisible());
-        QVERIFY(home->addBannerButton()->isVisible());
+        QTRY_VERIFY(home->addBannerButton() && home->addBannerButton()->isVisible());
+        QVERIFY(home->addCourseButton() && home->addCourseButton()->isVisible());
         auto *page = qobject_cast<HomePage *>(home->currentPage());
         QVERIFY(page);
-        QTRY_VERIFY(!page->courseGrid()->cards().isEmpty());
-        QTRY_VERIFY(page->courseGrid()->cards().first()->deleteButton());
-        QVERIFY(page->courseGrid()->cards().first()->deleteButton()->isVisible());
+        const auto deleteShown = [page] {
+            const QList<CourseCard *> &cards = page->courseGrid()->cards();
+            return !cards.isEmpty() && cards.first()->deleteButton() && cards.first()->deleteButton()->isVisible();
+        };
+        QTRY_VERIFY(deleteShown());
 
         // The start-up check leaves an administrator where the root put them.
         settle(id, 2, true, true);

@@ -73,6 +73,7 @@ void CourseCard::showDeleteButton(bool admin)
     m_delete->setStyleSheet(u"QToolButton { background: white; border: none; border-radius: 18px; }"_s);
     m_delete->setCursor(Qt::PointingHandCursor);
     m_row->addWidget(m_delete, 0, Qt::AlignRight | Qt::AlignBottom);
+    m_delete->show();
     connect(m_delete, &QToolButton::clicked, this, [this] {
         if (HomeProvider *home = HomeProvider::of())
             DetachedTask::start(home->delete_(m_course), u"Deleting a course"_s);
