@@ -12,8 +12,10 @@
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "fixtures/scripted_responder.h"
+#include "fixtures/service_spy.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -252,12 +254,22 @@ private Q_SLOTS:
         QVERIFY(SharedPreferencesServices::isLoggedIn());
 
         if (!record.is_null()) {
-            // The check rewrote the binding, so the next start passes it.
-            QCOMPARE(text(storedUser(id), "device_id"), device);
-            m_navigator.reset();
-            AuthController nextStart;
-            QCoro::waitFor(nextStart.init());
-            QVERIFY(m_navigator.replacedRoutes().isEmpty());
+            // Starting binds an unbound account to this device, but never takes
+            // one that names another device: that account stays locked out of
+            // here at every later start (each with fresh state holders over the
+            // same preference store), while the others pass the check.
+            const QString before = text(record, "device_id");
+            const QString binding = before.isEmpty() ? device : before;
+            const bool locked = expected == Route::setupDeviceName() && binding != device;
+            QCOMPARE(text(storedUser(id), "device_id"), binding);
+            for (int restart = 1; restart <= 2; ++restart) {
+                m_navigator.reset();
+                AuthController nextStart;
+                QCoro::waitFor(nextStart.init());
+                QCOMPARE(m_navigator.replacedRoutes(),
+                         locked ? QList<Route>{Route::setupDevice(device)} : QList<Route>{});
+                QCOMPARE(text(storedUser(id), "device_id"), binding);
+            }
 
             // Rewriting the binding kept the password the account signs in with.
             SharedPreferencesServices::clear();
@@ -265,6 +277,93 @@ private Q_SLOTS:
             QCoro::waitFor(signingIn.signIn(phone, u"secret-1"_s));
             QCOMPARE(SharedPreferencesServices::uid(), id);
         }
+    }
+
+    // A sign-in cut short while its binding is being saved (the process
+    // killed) must leave nothing stored: the next start then shows the
+    // sign-in screen and its check has no account to look at, let alone rebind.
+    void signInStoredOnlyOnceTheBindingIsSaved()
+    {
+        const QString phone = newPhone();
+        const QString id = seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"},
+                                     {"device_id", kOtherDevice.toStdString()}});
+        const QString device = SharedPreferencesServices::deviceUuid();
+        ServiceSpy spy(m_service);
+        QVERIFY(spy.start());
+        useService(spy.baseUrl(), m_service.apiKey());
+        const QString killedStore = m_prefsDir.filePath(u"killed-during-sign-in.ini"_s);
+        bool bindingArrived = false;
+        spy.onArrival([&](const ServiceSpy::Request &request) {
+            if (request.method != "PUT")
+                return;
+            bindingArrived = true;
+            // The preference store as a kill at this moment would leave it on disk.
+            SharedPreferencesServices::prefs().sync();
+            QFile::copy(SharedPreferencesServices::fileName(), killedStore);
+        });
+        spy.holdWhen(ServiceSpy::methodAndPath("PUT", id.toLatin1()));
+        const auto previousTimeout = DioService::timeout();
+        DioService::setTimeout(std::chrono::milliseconds(500));
+        {
+            AuthController auth;
+            QCoro::Task<void> signingIn = auth.signIn(phone, u"secret-1"_s);
+            QTRY_VERIFY(bindingArrived);
+            QCoro::waitFor(std::move(signingIn));
+        }
+        DioService::setTimeout(previousTimeout);
+
+        // The next start, over the store the kill left behind.
+        SharedPreferencesServices::initPrefs(killedStore);
+        QCOMPARE(SharedPreferencesServices::uid(), QString());
+        QVERIFY(!SharedPreferencesServices::isLoggedIn());
+        QCOMPARE(SharedPreferencesServices::deviceUuid(), device);
+        useService(m_service.baseUrl(), m_service.apiKey());
+        m_navigator.reset();
+        AuthController nextStart;
+        QCoro::waitFor(nextStart.init());
+        QVERIFY(m_navigator.replacedRoutes().isEmpty());
+        QCOMPARE(text(storedUser(id), "device_id"), kOtherDevice);
+    }
+
+    // The record a sign-up saves, member for member: what it has not got yet,
+    // the uid included, goes as null.
+    void signUpSendsTheNewRecord()
+    {
+        ServiceSpy spy(m_service);
+        QVERIFY(spy.start());
+        useService(spy.baseUrl(), m_service.apiKey());
+        const QString phone = newPhone();
+        AuthController auth;
+        QCoro::waitFor(auth.signUp(phone, u"first-pass"_s));
+        QCOMPARE(m_navigator.replacedRoutes(), QList<Route>{Route::setupAccount(phone)});
+
+        QList<ServiceSpy::Request> saves;
+        for (const ServiceSpy::Request &request : spy.requests())
+            if (request.method == "PUT")
+                saves.append(request);
+        QVERIFY(!saves.isEmpty());
+        const Json expected{{"id", nullptr},
+                            {"name", ""},
+                            {"phone", phone.toStdString()},
+                            {"type", "student"},
+                            {"class", nullptr},
+                            {"university", "NA"},
+                            {"collage", "NA"},
+                            {"city", "NA"},
+                            {"email", nullptr},
+                            {"password", "first-pass"},
+                            {"is_admin", false},
+                            {"token", nullptr},
+                            {"is_deleted", false},
+                            {"created_at", nullptr},
+                            {"updated_at", nullptr},
+                            {"device_id", SharedPreferencesServices::deviceUuid().toStdString()}};
+        const Json sent = Json::parse(saves.first().body.toStdString(), nullptr, false);
+        QCOMPARE(QString::fromStdString(sent.dump()), QString::fromStdString(expected.dump()));
+        // The record went to a path id of its own, which is the account's id from then on.
+        const QByteArray pathId = saves.first().path.mid(saves.first().path.lastIndexOf('/') + 1);
+        QCOMPARE(QString::fromLatin1(pathId), SharedPreferencesServices::uid());
+        QCOMPARE(pathId.size(), 36);
     }
 
     void startUpWithoutStoredUserStaysPut()

@@ -1,6 +1,7 @@
 #include "core/auth/auth_controller.h"
 
 #include "core/app_providers.h"
+#include "core/auth/admin_flag.h"
 #include "core/config/app_const.h"
 #include "core/config/navigator.h"
 #include "core/log.h"
@@ -12,8 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool s_isAdminUser = false;
 
 // A list query that reached the service and was answered with a page. A page
 // that never arrived comes back with page number 0, and one the client could
@@ -35,6 +34,17 @@ Json phoneWhere(const QString &phone)
 Json accountWhere(const QString &phone, const QString &password)
 {
     return Json{{"phone", jsonread::toStd(phone)}, {"is_deleted", 0}, {"password", jsonread::toStd(password)}};
+}
+
+// The binding the start-up write-back saves: this device takes an account
+// bound to nothing (or to itself), but a binding that names another device
+// stays, so the device check of every later start still refuses this one.
+// Signing in, the link screen and an administrator's reset move a binding;
+// merely starting the application never does.
+QString writeBackBinding(const UserModel &fetched)
+{
+    const QString bound = fetched.deviceId().value_or(QString());
+    return bound.isEmpty() ? SharedPreferencesServices::deviceUuid() : bound;
 }
 
 // A record with only its id, to read it back.
@@ -81,7 +91,7 @@ AuthController *AuthController::of()
 
 bool AuthController::isAdminUser()
 {
-    return s_isAdminUser;
+    return AdminFlag::isSet();
 }
 
 void AuthController::setLoading(bool loading)
@@ -146,12 +156,12 @@ QCoro::Task<std::optional<UserModel>> AuthController::getUser()
         }
         const RespModel<UserModel> reply = co_await userWithId(uid).get();
         fetched = reply.details;
-        s_isAdminUser = fetched && fetched->isAdmin().value_or(false);
+        AdminFlag::set(fetched && fetched->isAdmin().value_or(false));
         m_details = fetched;
         if (fetched) {
             UserModel::Changes changes;
             changes.token = QString();
-            co_await fetched->copyWith(SharedPreferencesServices::deviceUuid(), changes).createOrUpdate();
+            co_await fetched->copyWith(writeBackBinding(*fetched), changes).createOrUpdate();
             Log::info(u"Signed-in user %1 (administrator: %2, bound device: %3)"_s.arg(
                 fetched->uid(), fetched->isAdmin().value_or(false) ? u"yes"_s : u"no"_s,
                 fetched->deviceId().value_or(u"none"_s)));
@@ -217,9 +227,8 @@ QCoro::Task<void> AuthController::completeWithPassword(QString phone, QString pa
         stopWithToast(u"Invalid username & password !"_s);
         co_return;
     }
-    const UserModel user = match.data.first();
-    SharedPreferencesServices::setUid(user.uid());
-    co_await afterManAuth(user, std::move(password));
+    // The sign-in is stored by the completion step, once the binding is saved.
+    co_await afterManAuth(match.data.first(), std::move(password));
 }
 
 QCoro::Task<void> AuthController::signUp(QString phone, QString password)
@@ -272,9 +281,12 @@ QCoro::Task<void> AuthController::afterManAuth(std::optional<UserModel> user, QS
         co_await user->copyWith(SharedPreferencesServices::deviceUuid(), binding).createOrUpdate();
     }
     setLoading(false);
+    // Only now, with the binding saved: a sign-in cut short before this point
+    // leaves nothing stored, so the next start shows the sign-in screen and
+    // its check has no account to look at.
     SharedPreferencesServices::setUid(user ? user->uid() : QString());
     SharedPreferencesServices::setIsLoggedIn(true);
-    s_isAdminUser = user && user->isAdmin().value_or(false);
+    AdminFlag::set(user && user->isAdmin().value_or(false));
     m_details = user;
     notify();
     const QString name = user ? user->name().value_or(QString()) : QString();
@@ -291,7 +303,7 @@ QCoro::Task<void> AuthController::setProfile(Profile profile)
     try {
         const QString uid = SharedPreferencesServices::uid();
         const UserModel base = m_details.value_or(UserModel{});
-        const bool admin = m_details ? m_details->isAdmin().value_or(false) : s_isAdminUser;
+        const bool admin = m_details ? m_details->isAdmin().value_or(false) : AdminFlag::isSet();
         UserModel::Changes changes;
         changes.uid = uid;
         changes.name = profile.name;
@@ -348,7 +360,7 @@ QCoro::Task<void> AuthController::deleteProfile()
         }
         SharedPreferencesServices::clear();
         m_details.reset();
-        s_isAdminUser = false;
+        AdminFlag::set(false);
     } catch (const std::exception &error) {
         onError(error);
         co_return;

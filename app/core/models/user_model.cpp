@@ -7,7 +7,8 @@ using jsonwrite::nullableText;
 Json UserModel::toJson() const
 {
     Json json = Json::object();
-    json["id"] = toStd(m_uid);
+    // A record not yet saved has no uid: null, like every other absent member.
+    json["id"] = m_uid.isEmpty() ? Json() : Json(toStd(m_uid));
     json["name"] = nullableText(m_name);
     json["phone"] = nullableText(m_phone);
     json["type"] = nullableText(m_type);

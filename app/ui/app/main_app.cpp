@@ -16,6 +16,7 @@
 #include "core/services/pn_handler.h"
 #include "core/services/shared_preferences_services.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,15 +73,19 @@ void MainApp::watchFirstFrame()
     if (m_watching)
         return;
     m_watching = true;
-    // The first paint of the root is the first frame of the window.
-    installEventFilter(this);
+    // The first paint of anything inside the root is the window's first
+    // frame. The root itself may never be painted (an opaque first screen
+    // covers it whole), so the paints are watched application-wide, and only
+    // until that first one.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool MainApp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && event->type() == QEvent::Paint && !m_afterFirstFrameDone) {
+    if (event->type() == QEvent::Paint && !m_afterFirstFrameDone && watched->isWidgetType()
+        && (watched == this || isAncestorOf(static_cast<QWidget *>(watched)))) {
         m_afterFirstFrameDone = true;
-        removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
         // Runs once the frame is out, never inside the paint.
         QTimer::singleShot(0, this, [this] {
             Q_EMIT firstFrameDrawn();

@@ -101,8 +101,11 @@ bool SetupDevice::notMatched() const
     const AuthController *auth = AuthController::of();
     if (!auth || !auth->details())
         return false;
-    const std::optional<QString> &bound = auth->details()->deviceId();
-    return bound && !bound->isEmpty();
+    // A record already bound to this device is not a mismatch: the start-up
+    // write-back binds an unbound account to this device, and a later run of
+    // the check reads that back while this screen still offers the link.
+    const QString bound = auth->details()->deviceId().value_or(QString());
+    return !bound.isEmpty() && bound != m_deviceId;
 }
 
 QString SetupDevice::titleText() const

@@ -20,7 +20,7 @@ public:
     explicit SetupDevice(const QString &deviceId, QWidget *parent = nullptr);
 
     const QString &deviceId() const { return m_deviceId; }
-    // The signed-in record is bound to a device (not necessarily this one).
+    // The signed-in record is bound to another device than this one.
     bool notMatched() const;
     QString titleText() const;
     QString messageText() const;

@@ -1,6 +1,6 @@
 #include "ui/home/course_card.h"
 
-#include "core/auth/auth_controller.h"
+#include "core/auth/admin_flag.h"
 #include "core/async/detached_task.h"
 #include "core/home/home_provider.h"
 #include "ui/home/home_routes.h"
@@ -42,31 +42,41 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
     text->addWidget(m_name);
     text->addWidget(m_description);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 12, 12);
-    row->addLayout(text, 1);
-
-    if (AuthController::isAdminUser()) {
-        m_delete = new QToolButton(this);
-        m_delete->setObjectName(u"deleteCourse"_s);
-        m_delete->setIcon(QIcon(u":/quenlo/widgets/bin.svg"_s));
-        m_delete->setIconSize(QSize(20, 20));
-        m_delete->setToolTip(u"Delete"_s);
-        m_delete->setFixedSize(36, 36);
-        m_delete->setStyleSheet(u"QToolButton { background: white; border: none; border-radius: 18px; }"_s);
-        m_delete->setCursor(Qt::PointingHandCursor);
-        row->addWidget(m_delete, 0, Qt::AlignRight | Qt::AlignBottom);
-        connect(m_delete, &QToolButton::clicked, this, [this] {
-            if (HomeProvider *home = HomeProvider::of())
-                DetachedTask::start(home->delete_(m_course), u"Deleting a course"_s);
-        });
-    }
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(14, 12, 12, 12);
+    m_row->addLayout(text, 1);
+    AdminFlag::follow(this, [this](bool admin) { showDeleteButton(admin); });
 
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] {
         m_longPressed = true;
         edit();
+    });
+}
+
+void CourseCard::showDeleteButton(bool admin)
+{
+    if (!admin) {
+        delete m_delete;
+        m_delete = nullptr;
+        return;
+    }
+    if (m_delete)
+        return;
+    m_delete = new QToolButton(this);
+    m_delete->setObjectName(u"deleteCourse"_s);
+    m_delete->setIcon(QIcon(u":/quenlo/widgets/bin.svg"_s));
+    m_delete->setIconSize(QSize(20, 20));
+    m_delete->setToolTip(u"Delete"_s);
+    m_delete->setFixedSize(36, 36);
+    m_delete->setStyleSheet(u"QToolButton { background: white; border: none; border-radius: 18px; }"_s);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_row->addWidget(m_delete, 0, Qt::AlignRight | Qt::AlignBottom);
+    m_delete->show();
+    connect(m_delete, &QToolButton::clicked, this, [this] {
+        if (HomeProvider *home = HomeProvider::of())
+            DetachedTask::start(home->delete_(m_course), u"Deleting a course"_s);
     });
 }
 
@@ -83,7 +93,7 @@ void CourseCard::open()
 
 void CourseCard::edit()
 {
-    WRouterPP::pushIf(this, AuthController::isAdminUser(),
+    WRouterPP::pushIf(this, AdminFlag::isSet(),
                       HomeRoutes::contentForm(DataType::Course, m_course.toJson()));
 }
 

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 
+class QBoxLayout;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -24,7 +25,7 @@ public:
     const Course &course() const { return m_course; }
     void setImage(const QImage &image);
     bool hasImage() const { return !m_image.isNull(); }
-    // Present for administrators only.
+    // Present while the signed-in user is an administrator.
     QToolButton *deleteButton() const { return m_delete; }
 
     // What a tap and a long press do; also used by keyboard activation.
@@ -38,10 +39,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void showDeleteButton(bool admin);
+
     Course m_course;
     QImage m_image;
     QLabel *m_name;
     QLabel *m_description;
+    QBoxLayout *m_row;
     QToolButton *m_delete = nullptr;
     QTimer *m_longPress;
     bool m_longPressed = false;

@@ -1,6 +1,6 @@
 #include "ui/home/home_screen.h"
 
-#include "core/auth/auth_controller.h"
+#include "core/auth/admin_flag.h"
 #include "core/async/detached_task.h"
 #include "ui/home/home_page.h"
 #include "core/home/home_provider.h"
@@ -83,7 +83,6 @@ HomeScreen::HomeScreen(QWidget *parent)
     setProperty("role", u"page"_s);
     setAttribute(Qt::WA_StyledBackground);
     RouterView::setBackRefused(this);
-    const bool admin = AuthController::isAdminUser();
 
     auto *appBar = new QWidget;
     appBar->setProperty("role", u"topBar"_s);
@@ -92,18 +91,7 @@ HomeScreen::HomeScreen(QWidget *parent)
     barRow->setContentsMargins(16, 0, 8, 0);
     barRow->addWidget(new AppLogo(32), 0, Qt::AlignVCenter);
     barRow->addStretch(1);
-    if (admin) {
-        m_addBanner = new QToolButton;
-        m_addBanner->setObjectName(u"addBanner"_s);
-        m_addBanner->setIcon(QIcon(u":/quenlo/widgets/plus.svg"_s));
-        m_addBanner->setIconSize(QSize(24, 24));
-        m_addBanner->setToolTip(u"Add a banner"_s);
-        barRow->addWidget(m_addBanner);
-        connect(m_addBanner, &QToolButton::clicked, this, [this] {
-            DetachedTask::start(openContentForm(this, HomeRoutes::contentForm(DataType::Banner), true),
-                                u"Adding a banner"_s);
-        });
-    }
+    m_barRow = barRow;
 
     m_pager->setObjectName(u"homePager"_s);
     m_pager->installEventFilter(this);
@@ -139,7 +127,35 @@ HomeScreen::HomeScreen(QWidget *parent)
     column->addWidget(m_pager, 1);
     column->addWidget(bottom);
 
-    if (admin) {
+    m_selected = -1;
+    setPage(0);
+    // At start-up the user record, and with it the flag, arrives after this screen is built.
+    AdminFlag::follow(this, [this](bool admin) { showAdminControls(admin); });
+}
+
+void HomeScreen::showAdminControls(bool admin)
+{
+    if (!admin) {
+        delete m_addBanner;
+        m_addBanner = nullptr;
+        delete m_addCourse;
+        m_addCourse = nullptr;
+        return;
+    }
+    if (!m_addBanner) {
+        m_addBanner = new QToolButton;
+        m_addBanner->setObjectName(u"addBanner"_s);
+        m_addBanner->setIcon(QIcon(u":/quenlo/widgets/plus.svg"_s));
+        m_addBanner->setIconSize(QSize(24, 24));
+        m_addBanner->setToolTip(u"Add a banner"_s);
+        m_barRow->addWidget(m_addBanner);
+        m_addBanner->show();
+        connect(m_addBanner, &QToolButton::clicked, this, [this] {
+            DetachedTask::start(openContentForm(this, HomeRoutes::contentForm(DataType::Banner), true),
+                                u"Adding a banner"_s);
+        });
+    }
+    if (!m_addCourse) {
         m_addCourse = new QPushButton(this);
         m_addCourse->setObjectName(u"addCourse"_s);
         m_addCourse->setProperty("variant", u"fab"_s);
@@ -149,10 +165,9 @@ HomeScreen::HomeScreen(QWidget *parent)
             DetachedTask::start(openContentForm(this, HomeRoutes::contentForm(DataType::Course), false),
                                 u"Adding a course"_s);
         });
+        placeFab();
+        m_addCourse->show();
     }
-
-    m_selected = -1;
-    setPage(0);
 }
 
 QString HomeScreen::pageLabel(int index)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class DragSwipe;
+class QBoxLayout;
 class QButtonGroup;
 class QPushButton;
 class QStackedWidget;
@@ -31,7 +32,7 @@ public:
     QToolButton *navItem(int index) const;
     // Turns mouse drags across the pager into page turns.
     DragSwipe *dragSwipe() const { return m_swipe; }
-    // Present for administrators only.
+    // Present while the signed-in user is an administrator.
     QToolButton *addBannerButton() const { return m_addBanner; }
     QPushButton *addCourseButton() const { return m_addCourse; }
 
@@ -47,6 +48,7 @@ protected:
 
 private:
     QWidget *buildPage(int index);
+    void showAdminControls(bool admin);
     void placeFab();
     QCoro::Task<void> loadCatalogue();
     void reportLoaded();
@@ -55,6 +57,7 @@ private:
     DragSwipe *m_swipe;
     QButtonGroup *m_items;
     QList<QToolButton *> m_nav;
+    QBoxLayout *m_barRow = nullptr;
     QToolButton *m_addBanner = nullptr;
     QPushButton *m_addCourse = nullptr;
     int m_selected = 0;
