@@ -11,13 +11,15 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-BusyOverlay *findOverlay(QWidget *window)
+BusyOverlay *findOverlay(const QWidget *host)
 {
-    return window ? window->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly) : nullptr;
+    return host ? host->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QPixmap blur(const QPixmap &source, qreal radius)
@@ -42,13 +44,13 @@ QPixmap blur(const QPixmap &source, qreal radius)
 }
 } // namespace
 
-BusyOverlay::BusyOverlay(QWidget *window)
-    : QWidget(window)
+BusyOverlay::BusyOverlay(QWidget *host)
+    : QWidget(host)
     , m_spin(new QTimer(this))
 {
     setObjectName(u"busyOverlay"_s);
     setFocusPolicy(Qt::StrongFocus);
-    window->installEventFilter(this);
+    host->installEventFilter(this);
     m_spin->setInterval(16);
     connect(m_spin, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 6) % 360;
@@ -56,25 +58,17 @@ BusyOverlay::BusyOverlay(QWidget *window)
     });
 }
 
-void BusyOverlay::setBusy(const QWidget *context, bool busy)
+void BusyOverlay::hold(QWidget *host)
 {
-    QWidget *window = RouterView::windowFor(context);
-    if (!window)
+    if (!host)
         return;
-    BusyOverlay *overlay = findOverlay(window);
-    if (!busy) {
-        if (overlay) {
-            overlay->m_spin->stop();
-            overlay->hide();
-            overlay->deleteLater();
-            overlay->setObjectName(QString());
-        }
+    if (BusyOverlay *overlay = findOverlay(host)) {
+        ++overlay->m_holds;
         return;
     }
-    if (overlay)
-        return;
-    overlay = new BusyOverlay(window);
-    overlay->setGeometry(window->rect());
+    auto *overlay = new BusyOverlay(host);
+    overlay->m_holds = 1;
+    overlay->setGeometry(host->rect());
     overlay->capture();
     overlay->show();
     overlay->raise();
@@ -82,16 +76,48 @@ void BusyOverlay::setBusy(const QWidget *context, bool busy)
     overlay->m_spin->start();
 }
 
+void BusyOverlay::release(QWidget *host)
+{
+    BusyOverlay *overlay = findOverlay(host);
+    if (!overlay || --overlay->m_holds > 0)
+        return;
+    overlay->m_spin->stop();
+    overlay->hide();
+    // Renamed at once, so a hold placed before it is gone makes a fresh layer.
+    overlay->setObjectName(QString());
+    overlay->deleteLater();
+}
+
+void BusyOverlay::setBusy(const QWidget *context, bool busy)
+{
+    QWidget *window = RouterView::windowFor(context);
+    if (busy)
+        hold(window);
+    else
+        release(window);
+}
+
 bool BusyOverlay::isBusy(const QWidget *context)
 {
-    return findOverlay(RouterView::windowFor(context)) != nullptr;
+    const QWidget *window = RouterView::windowFor(context);
+    if (!window)
+        return false;
+    if (findOverlay(window))
+        return true;
+    const QList<BusyOverlay *> layers = window->findChildren<BusyOverlay *>(u"busyOverlay"_s);
+    return std::any_of(layers.begin(), layers.end(), [](const BusyOverlay *layer) { return !layer->isHidden(); });
+}
+
+int BusyOverlay::holds(const QWidget *host)
+{
+    const BusyOverlay *overlay = findOverlay(host);
+    return overlay ? overlay->m_holds : 0;
 }
 
 void BusyOverlay::capture()
 {
     // A downscaled copy blurs in a fraction of the time and looks the same.
-    QWidget *window = parentWidget();
-    const QPixmap shot = window->grab();
+    const QPixmap shot = parentWidget()->grab();
     const QPixmap small = shot.scaled(shot.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_blurred = blur(small, 6);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The modal busy layer: covers the window with a blurred copy of what it
-// shows and a spinner, and takes every click and key until it is hidden.
-//   BusyOverlay::setBusy(this, controller->loading());
+// The modal busy layer: covers a window (or one page of it) with a blurred
+// copy of what it shows and a spinner, and takes every click and key until it
+// is lifted. Holds are counted: the layer stays until every hold placed on
+// it has been released, so one screen's wait can never lift another's.
+//   BusyOverlay::hold(page);  ...  BusyOverlay::release(page);
 
 #include <QPixmap>
 #include <QWidget>
@@ -13,9 +15,16 @@ class BusyOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    // Shows (or hides) the layer over context's window; one per window.
+    // Places one hold on the layer over host, showing it with the first.
+    static void hold(QWidget *host);
+    // Takes one hold away; the last one hides the layer.
+    static void release(QWidget *host);
+    // One hold on (or off) the layer over context's window.
     static void setBusy(const QWidget *context, bool busy);
+    // Whether a layer covers context's window or any part of it.
     static bool isBusy(const QWidget *context);
+    // The holds on the layer over host.
+    static int holds(const QWidget *host);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -24,10 +33,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    explicit BusyOverlay(QWidget *window);
+    explicit BusyOverlay(QWidget *host);
     void capture();
 
     QPixmap m_blurred;
     QTimer *m_spin;
     int m_angle = 0;
+    int m_holds = 0;
 };
