@@ -281,7 +281,14 @@ private Q_SLOTS:
         box->setCurrentIndex(-1);
         box->setFixedWidth(260);
         window.column->addWidget(box);
+        auto *chosen = new SelectBox;
+        chosen->addItems({u"B.Tech"_s, u"Diploma"_s});
+        window.column->addWidget(chosen);
+        auto *narrow = new PhoneInput;
+        narrow->setFixedWidth(300);
+        window.column->addWidget(narrow);
         QVERIFY(window.show());
+        snap(&window.widget, u"selectors"_s);
         QVERIFY(box->placeholderShown());
         QCOMPARE(box->shownText(), u"Department"_s);
         // Inside the field the hint is drawn, and never darker than the hint colour.

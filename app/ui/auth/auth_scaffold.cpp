@@ -61,6 +61,8 @@ AuthScaffold::AuthScaffold(QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The form follows the width; only the height may need scrolling.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
