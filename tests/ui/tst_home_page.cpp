@@ -221,6 +221,10 @@ private Q_SLOTS:
         // A nudge falls back to where it was.
         dragBy(-40);
         QCOMPARE(carousel.currentIndex(), 2);
+        // A slide caught between two by a click finishes on one.
+        carousel.setPosition(carousel.position() + 0.4);
+        QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+        QTRY_COMPARE(carousel.position(), std::round(carousel.position()));
         QCOMPARE(held.size(), 0);
     }
 

@@ -369,6 +369,12 @@ private Q_SLOTS:
         QCOMPARE(BusyOverlay::holds(&window.widget), 0);
         part->setBusy(false);
         QVERIFY(!BusyOverlay::isBusy(&window.widget));
+        // One holder saying "busy" again and again still holds once.
+        BusyOverlay::setBusy(first, true);
+        BusyOverlay::setBusy(first, true);
+        QCOMPARE(BusyOverlay::holds(&window.widget), 1);
+        BusyOverlay::setBusy(first, false);
+        QVERIFY(!BusyOverlay::isBusy(&window.widget));
     }
 };
 

@@ -58,43 +58,55 @@ BusyOverlay::BusyOverlay(QWidget *host)
     });
 }
 
-void BusyOverlay::hold(QWidget *host)
+void BusyOverlay::hold(QWidget *host, QObject *holder)
 {
-    if (!host)
+    if (!host || !holder)
         return;
-    if (BusyOverlay *overlay = findOverlay(host)) {
-        ++overlay->m_holds;
-        return;
+    BusyOverlay *overlay = findOverlay(host);
+    if (!overlay) {
+        overlay = new BusyOverlay(host);
+        overlay->setGeometry(host->rect());
+        overlay->capture();
+        overlay->show();
+        overlay->raise();
+        overlay->setFocus(Qt::PopupFocusReason);
+        overlay->m_spin->start();
     }
-    auto *overlay = new BusyOverlay(host);
-    overlay->m_holds = 1;
-    overlay->setGeometry(host->rect());
-    overlay->capture();
-    overlay->show();
-    overlay->raise();
-    overlay->setFocus(Qt::PopupFocusReason);
-    overlay->m_spin->start();
+    if (overlay->m_holders.contains(holder))
+        return;
+    overlay->m_holders.insert(holder);
+    // A holder that goes away busy lets go with it.
+    connect(holder, &QObject::destroyed, overlay, [overlay, holder] { overlay->letGo(holder); });
 }
 
-void BusyOverlay::release(QWidget *host)
+void BusyOverlay::release(QWidget *host, QObject *holder)
 {
-    BusyOverlay *overlay = findOverlay(host);
-    if (!overlay || --overlay->m_holds > 0)
+    if (BusyOverlay *overlay = findOverlay(host))
+        overlay->letGo(holder);
+}
+
+void BusyOverlay::letGo(QObject *holder)
+{
+    if (!m_holders.remove(holder))
         return;
-    overlay->m_spin->stop();
-    overlay->hide();
+    disconnect(holder, &QObject::destroyed, this, nullptr);
+    if (!m_holders.isEmpty())
+        return;
+    m_spin->stop();
+    hide();
     // Renamed at once, so a hold placed before it is gone makes a fresh layer.
-    overlay->setObjectName(QString());
-    overlay->deleteLater();
+    setObjectName(QString());
+    deleteLater();
 }
 
 void BusyOverlay::setBusy(const QWidget *context, bool busy)
 {
     QWidget *window = RouterView::windowFor(context);
+    QObject *holder = context ? const_cast<QWidget *>(context) : window;
     if (busy)
-        hold(window);
+        hold(window, holder);
     else
-        release(window);
+        release(window, holder);
 }
 
 bool BusyOverlay::isBusy(const QWidget *context)
@@ -111,7 +123,7 @@ bool BusyOverlay::isBusy(const QWidget *context)
 int BusyOverlay::holds(const QWidget *host)
 {
     const BusyOverlay *overlay = findOverlay(host);
-    return overlay ? overlay->m_holds : 0;
+    return overlay ? int(overlay->m_holders.size()) : 0;
 }
 
 void BusyOverlay::capture()

@@ -15,7 +15,7 @@ BusyVeil::~BusyVeil()
 {
     // A layer on a widget that is going away goes with it.
     if (m_busy && m_host && m_host != m_screen && m_host != m_cover)
-        BusyOverlay::release(m_host);
+        BusyOverlay::release(m_host, this);
 }
 
 void BusyVeil::setBusy(bool busy)
@@ -24,9 +24,9 @@ void BusyVeil::setBusy(bool busy)
         return;
     if (busy) {
         m_host = m_cover ? m_cover.data() : m_screen->window();
-        BusyOverlay::hold(m_host);
+        BusyOverlay::hold(m_host, this);
     } else if (m_host) {
-        BusyOverlay::release(m_host);
+        BusyOverlay::release(m_host, this);
     }
     m_busy = busy;
 }

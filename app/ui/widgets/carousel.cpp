@@ -300,6 +300,9 @@ void Carousel::releasePress()
     m_pressed = false;
     m_dragging = false;
     setCursor(Qt::OpenHandCursor);
+    // A transition caught by a press that did not drag finishes on its nearest slide.
+    if (m_animation->state() != QAbstractAnimation::Running && m_position != std::round(m_position))
+        animateTo(std::round(m_position), kSettleMs);
     if (slideCount() > 0)
         m_autoPlay->start();
 }
