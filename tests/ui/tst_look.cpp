@@ -145,6 +145,7 @@ private Q_SLOTS:
         QTest::keyClick(second, Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(first->hasFocus());
         QVERIFY(near(first->grab().toImage().pixelColor(edge), AppTheme::focusRing(), 12));
+        snap(&window.widget, u"focus_ring"_s);
     }
 
     void cardsUseThePageColourAndRadius4()
