@@ -5,7 +5,9 @@
 // shows each registered route's sample in a window of the given size, lets
 // it load for a moment and grabs it. The shared notices are drawn too.
 
+#include "ui/app/confirm_dialog_view.h"
 #include "ui/app/main_app.h"
+#include "core/config/navigator.h"
 #include "core/app_providers.h"
 #include "core/auth/auth_controller.h"
 #include "core/config/app_const.h"
@@ -136,5 +138,15 @@ int main(int argc, char **argv)
     settle(300);
     failures += !save(window, out, u"busy"_s);
     BusyOverlay::setBusy(&window, false);
+    // The question every deletion asks, over the home screen.
+    root->router()->pushReplacementAll(ScreenFactory::create(Route::home()));
+    settle(wait);
+    auto *confirm = new ConfirmDialogView(&window, ConfirmDialog{u"Confirm Delete ?"_s,
+                                                                 u"Are you sure you want to delete this item?"_s,
+                                                                 u"Delete"_s, u"Cancel"_s});
+    confirm->open();
+    settle(300);
+    failures += !save(window, out, u"notice-confirm-delete"_s);
+    confirm->done(0);
     return failures == 0 ? 0 : 1;
 }

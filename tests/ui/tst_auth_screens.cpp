@@ -1,6 +1,7 @@
 // The sign-in, sign-up, device-link, account-setup and profile screens,
 // driven as a user would against a real qn-service.
 
+#include "ui/auth/auth_scaffold.h"
 #include "ui/auth/document_page.h"
 #include "ui/auth/edit_account_screen.h"
 #include "ui/auth/phone_login_screen.h"
@@ -11,12 +12,14 @@
 #include "ui/auth/setup_form.h"
 #include "ui/home/home_screen.h"
 #include "ui/widgets/phone_input.h"
+#include "ui/widgets/select_box.h"
 #include "ui/widgets/text_field.h"
 
 #include "e2e/screen_harness.h"
 #include "fixtures/fake_platform.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QSettings>
@@ -104,6 +107,77 @@ private Q_SLOTS:
         QCOMPARE(input.shownError(), message);
         if (!sent.isEmpty())
             QCOMPARE(input.number(), sent);
+    }
+
+    void phonePasteAcceptsWhatTypingAccepts_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("spaced, with the code") << u"IN"_s << u"+91 98765 00002"_s << u"9876500002"_s;
+        QTest::newRow("dashed") << u"IN"_s << u"98765-00002"_s << u"9876500002"_s;
+        QTest::newRow("packed, with the code") << u"IN"_s << u"+919876500002"_s << u"9876500002"_s;
+        QTest::newRow("brackets and dots") << u"IN"_s << u"(98765) 000.02"_s << u"9876500002"_s;
+        QTest::newRow("british, with its code") << u"GB"_s << u"+44 7400 123456"_s << u"7400123456"_s;
+        // Another country's code is not the chosen country's: the digits stay and fail validation.
+        QTest::newRow("another country's code") << u"IN"_s << u"+44 7400 123456"_s << u"447400123456"_s;
+        QTest::newRow("letters") << u"IN"_s << u"call 98765 00002"_s << u"9876500002"_s;
+    }
+
+    // Pasted or typed, the field keeps the same digits, and the number sent is whole.
+    void phonePasteAcceptsWhatTypingAccepts()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        PhoneInput input;
+        QVERIFY(input.setRegion(region));
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        QApplication::clipboard()->setText(text);
+        input.numberField()->setFocus();
+        QTest::keySequence(input.numberField(), QKeySequence::Paste);
+        QCOMPARE(input.numberField()->text(), kept);
+        QCOMPARE(input.nationalNumber(), kept);
+        const bool valid = input.validate();
+        if (valid)
+            QCOMPARE(input.number(), u"+"_s + QString::number(input.callingCode()) + kept);
+        QCOMPARE(valid, !kept.startsWith(u"44"_s));
+        type(input.numberField(), text);
+        QCOMPARE(input.numberField()->text(), kept);
+    }
+
+    // On a short window the header gives way, so the whole form and its buttons are in view.
+    void formsFitShortWindows_data()
+    {
+        QTest::addColumn<bool>("signUp");
+        QTest::addColumn<int>("height");
+        QTest::newRow("sign-in, 720") << false << 720;
+        QTest::newRow("sign-up, 720") << true << 720;
+        QTest::newRow("sign-up, 600") << true << 600;
+    }
+
+    void formsFitShortWindows()
+    {
+        QFETCH(bool, signUp);
+        QFETCH(int, height);
+        m_ui->router.resize(1280, height);
+        QWidget *screen = m_ui->show(signUp ? Route::signUp() : Route::signIn());
+        QPushButton *primary = signUp ? qobject_cast<PhoneSignupScreen *>(screen)->continueButton()
+                                      : qobject_cast<PhoneLoginScreen *>(screen)->continueButton();
+        QPushButton *secondary = signUp ? qobject_cast<PhoneSignupScreen *>(screen)->loginButton()
+                                        : qobject_cast<PhoneLoginScreen *>(screen)->signUpButton();
+        QTRY_VERIFY(primary->isVisible());
+        QWidget *window = m_ui->router.window();
+        QTRY_VERIFY(secondary->mapTo(window, QPoint(0, secondary->height())).y() <= window->height());
+        QVERIFY(primary->mapTo(window, QPoint(0, 0)).y() >= 0);
+        auto *scaffold = screen->findChild<AuthScaffold *>();
+        QVERIFY(scaffold->headerHeight() >= AuthScaffold::kHeaderMinHeight);
+        QVERIFY(scaffold->headerHeight() <= height * 0.4 + 1);
+        ScreenHarness::snap(window, (signUp ? u"sign_up_"_s : u"sign_in_"_s) + QString::number(height));
+        // A tall window keeps the full header.
+        m_ui->router.resize(1280, 1100);
+        QTRY_COMPARE(scaffold->headerHeight(), 440);
     }
 
     // Invalid input shows the messages under the fields and sends nothing.
@@ -392,6 +466,9 @@ private Q_SLOTS:
     {
         SetupForm form;
         form.setValues({u"Asha"_s, u"+919876500099"_s, u"12345678"_s, {}, {}, u"NA"_s, u"NA"_s});
+        // The wheel passing over them scrolls the page; it never changes a choice.
+        QVERIFY(qobject_cast<SelectBox *>(form.categoryBox()));
+        QVERIFY(qobject_cast<SelectBox *>(form.departmentBox()));
         QCOMPARE(form.categoryBox()->count(), 0);
         QCOMPARE(form.categoryBox()->currentIndex(), -1);
         QVERIFY(form.validate());

@@ -11,6 +11,7 @@
 #include "ui/navigation/router_view.h"
 #include "platform/platform_registry.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/my_text.h"
 #include "ui/widgets/config_warning_dialog.h"
 
 #include <QCoroTask>
@@ -92,6 +93,10 @@ private Q_SLOTS:
         auto gate = ConfigWarningPopup::init(record(true, false, "34"));
         QVERIFY(dialog());
         QCOMPARE(dialog()->findChild<QLabel *>(u"title"_s)->text(), u"Maintenance Mode"_s);
+        // The title is in the title style: 24, bold, black.
+        const QFont titleFont = dialog()->findChild<QLabel *>(u"title"_s)->font();
+        QCOMPARE(titleFont.pixelSize(), 24);
+        QCOMPARE(titleFont.weight(), QFont::Bold);
         QCOMPARE(dialog()->findChild<QLabel *>(u"message"_s)->text(),
                  u"App is in maintenance mode. Please try again after some time."_s);
         QCOMPARE(dialog()->findChild<QLabel *>(u"icon"_s)->property("kind").toString(), u"warning"_s);

@@ -8,10 +8,12 @@
 #include "ui/home/home_routes.h"
 #include "ui/home/home_screen.h"
 #include "ui/home/mock_test_tile.h"
+#include "core/config/installation_settings.h"
 #include "core/log.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/carousel.h"
+#include "ui/widgets/long_press.h"
 #include "ui/widgets/no_data_widget.h"
 
 #include "e2e/screen_harness.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +40,8 @@ class TestHomePage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Long presses are held for a moment only, so no case waits for one.
+        LongPress::setDuration(40);
         m_ui = std::make_unique<ScreenHarness>();
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
@@ -177,6 +182,78 @@ private Q_SLOTS:
         QVERIFY(carousel.autoPlayActive());
     }
 
+    // Slides move under the pointer in both directions; a drag is never a long press.
+    void carouselDragsByHandBothWays()
+    {
+        Carousel carousel;
+        carousel.resize(640, 360);
+        carousel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+        carousel.setSlideCount(3);
+        carousel.setAutoPlayInterval(60'000);
+        QSignalSpy held(&carousel, &Carousel::slideLongPressed);
+        QWindow *window = carousel.windowHandle();
+        const QPoint middle(320, 180);
+        const auto dragBy = [&](int dx) {
+            QTest::mousePress(window, Qt::LeftButton, {}, middle);
+            QTest::mouseMove(window, middle + QPoint(dx / 2, 0));
+            QVERIFY(carousel.dragging());
+            QVERIFY(!carousel.autoPlayActive());
+            QTest::mouseMove(window, middle + QPoint(dx, 0));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, middle + QPoint(dx, 0));
+            QVERIFY(!carousel.dragging());
+            QVERIFY(carousel.autoPlayActive());
+            QTRY_COMPARE(carousel.position(), std::round(carousel.position()));
+        };
+        // Half-way through a drag the slides stand where the pointer put them.
+        QTest::mousePress(window, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(window, middle - QPoint(160, 0));
+        QVERIFY(qAbs(carousel.position() - 0.25) < 0.01);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, middle - QPoint(160, 0));
+        QTRY_COMPARE(carousel.currentIndex(), 1);
+        dragBy(-300);
+        QCOMPARE(carousel.currentIndex(), 2);
+        dragBy(+300);
+        dragBy(+300);
+        dragBy(+300);
+        // Round past the first slide to the last.
+        QCOMPARE(carousel.currentIndex(), 2);
+        // A nudge falls back to where it was.
+        dragBy(-40);
+        QCOMPARE(carousel.currentIndex(), 2);
+        // A slide caught between two by a click finishes on one.
+        carousel.setPosition(carousel.position() + 0.4);
+        QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+        QTRY_COMPARE(carousel.position(), std::round(carousel.position()));
+        QCOMPARE(held.size(), 0);
+    }
+
+    // With nothing at all from the service, the page says so quietly and offers to try again.
+    void unreachableServerIsSaidQuietly()
+    {
+        const InstallationSettings reachable = InstallationSettings::current();
+        const auto restore = qScopeGuard([reachable] { InstallationSettings::setCurrent(reachable); });
+        InstallationSettings down = reachable;
+        down.apiBaseUrl = u"http://127.0.0.1:1/public/api/"_s;
+        InstallationSettings::setCurrent(down);
+        HomePage page;
+        page.resize(1280, 720);
+        page.show();
+        // Before any load has ended nothing is claimed.
+        QVERIFY(!page.unreachableNotice()->isVisible());
+        QCoro::waitFor(m_ui->home->init());
+        QTRY_VERIFY(page.unreachableNotice()->isVisible());
+        QVERIFY(page.shownCourseNames().isEmpty());
+        QCOMPARE(page.carousel()->slideCount(), 0);
+        ScreenHarness::snap(&page, u"home_page_unreachable"_s);
+
+        InstallationSettings::setCurrent(reachable);
+        QTest::mouseClick(page.tryAgainButton(), Qt::LeftButton);
+        QTRY_COMPARE(page.shownCourseNames().size(), 3);
+        QTRY_VERIFY(!m_ui->home->loading());
+        QVERIFY(!page.unreachableNotice()->isVisible());
+    }
+
     void bannerLongPress_data()
     {
         QTest::addColumn<bool>("admin");
@@ -196,8 +273,9 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QCOMPARE(page.carousel()->slideCount(), int(before));
+        QSignalSpy held(page.carousel(), &Carousel::slideLongPressed);
         QTest::mousePress(page.carousel(), Qt::LeftButton, {}, page.carousel()->rect().center());
-        QTest::qWait(Carousel::kLongPressMs + 100);
+        QTRY_COMPARE(held.size(), 1);
         QTest::mouseRelease(page.carousel(), Qt::LeftButton, {}, page.carousel()->rect().center());
         if (admin) {
             QTRY_COMPARE(page.carousel()->slideCount(), int(before - 1));

@@ -9,6 +9,7 @@
 #include "ui/home/home_screen.h"
 #include "ui/home/mock_test_tile.h"
 #include "ui/widgets/busy_overlay.h"
+#include "ui/widgets/carousel.h"
 #include "ui/widgets/drag_swipe.h"
 
 #include "e2e/screen_harness.h"
@@ -58,6 +59,11 @@ private Q_SLOTS:
                                            {"description", "Notes and recorded classes"},
                                            {"image", ""}}));
         }
+        // Banners whose pictures cannot be had, like the courses'.
+        for (int i = 1; i <= 2; ++i) {
+            const QString id = u"b0000000-0000-4000-8000-00000000010%1"_s.arg(i);
+            QVERIFY(m_ui->service.put(u"banners"_s, id, Json{{"id", id.toStdString()}, {"image", ""}}));
+        }
         m_ui->seedUser({{"id", kStudent.toStdString()}, {"name", "Asha"}});
     }
 
@@ -104,8 +110,11 @@ private Q_SLOTS:
         QWindow *window = m_ui->router.window()->windowHandle();
         const QPoint begin = card->mapTo(m_ui->router.window(), card->rect().center());
         QTest::mousePress(window, Qt::LeftButton, {}, begin);
+        QVERIFY(card->longPressPending());
         QTest::mouseMove(window, begin - QPoint(30, 0));
-        QTest::qWait(CourseCard::kLongPressMs + 150);
+        // Taken as a swipe: the card's press is over, so no long press can come of it.
+        QVERIFY(m_shell->dragSwipe()->dragging());
+        QVERIFY(!card->longPressPending());
         QTest::mouseMove(window, begin - QPoint(DragSwipe::kTurnDistance + 40, 0));
         QTest::mouseRelease(window, Qt::LeftButton, {}, begin - QPoint(DragSwipe::kTurnDistance + 40, 0));
         QCOMPARE(m_shell->selectedIndex(), 1);
@@ -140,6 +149,51 @@ private Q_SLOTS:
         QCOMPARE(homePage(), page);
         QCOMPARE(m_ui->router.depth(), 1);
         QVERIFY(!m_shell->dragSwipe()->dragging());
+    }
+
+    // The carousel moves its own slides under a drag, both ways; the shell stays on its page.
+    void dragOnTheCarouselMovesItsSlidesOnly()
+    {
+        Carousel *carousel = homePage()->carousel();
+        QTRY_COMPARE(carousel->slideCount(), 2);
+        carousel->setAutoPlayInterval(60'000);
+        QTRY_COMPARE(carousel->position(), std::round(carousel->position()));
+        const int first = carousel->currentIndex();
+        const QPoint middle = carousel->rect().center();
+        drag(carousel, middle, QPoint(-(DragSwipe::kTurnDistance * 2), 0));
+        QCOMPARE(m_shell->selectedIndex(), 0);
+        QTRY_COMPARE(carousel->currentIndex(), (first + 1) % 2);
+        drag(carousel, middle, QPoint(DragSwipe::kTurnDistance * 2, 0));
+        QCOMPARE(m_shell->selectedIndex(), 0);
+        QTRY_COMPARE(carousel->currentIndex(), first);
+        QCOMPARE(m_ui->router.depth(), 1);
+    }
+
+    // While the catalogue loads, the veil lies over the home page only: the bars still answer.
+    void loadingVeilsThePageNotTheBars()
+    {
+        HomePage *page = homePage();
+        QCoro::Task<void> reload = m_ui->home->init();
+        QVERIFY(m_ui->home->loading());
+        auto *veil = page->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly);
+        QVERIFY(veil);
+        QCOMPARE(veil->geometry(), page->rect());
+        QVERIFY(!m_ui->router.window()->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly));
+        ScreenHarness::snap(m_ui->router.window(), u"home_loading_veil"_s);
+        QTest::mouseClick(m_shell->navItem(3), Qt::LeftButton);
+        QCOMPARE(m_shell->selectedIndex(), 3);
+        QCoro::waitFor(std::move(reload));
+        QVERIFY(!BusyOverlay::isBusy(m_shell));
+    }
+
+    // Pictures that could not be had leave the dark tiles and are not counted as loaded.
+    void failedPicturesAreNotCounted()
+    {
+        HomePage *page = homePage();
+        QTRY_VERIFY(!page->picturesPending());
+        QCOMPARE(page->courseGrid()->cards().size(), 2);
+        QCOMPARE(page->carousel()->slideCount(), 2);
+        QCOMPARE(page->pictureCount(), 0);
     }
 
     // A click, even one that wobbles a little, still opens the course.

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -83,6 +84,40 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(opened)), QVariant(42));
         QCOMPARE(m_router->depth(), 1);
         QCOMPARE(m_router->top()->objectName(), u"first"_s);
+    }
+
+    // Opening and closing a page play the short transition; a picture of the
+    // window taken meanwhile shows where it is going, and the new page has the keys at once.
+    void pagesChangeWithAShortTransition()
+    {
+        QTRY_VERIFY(!m_router->transitionRunning());
+        QWidget *second = page(u"second"_s);
+        second->setAutoFillBackground(true);
+        QPalette green = second->palette();
+        green.setColor(QPalette::Window, QColor(0x10, 0xA0, 0x40));
+        second->setPalette(green);
+        auto opened = WRouterPP::push(m_router->top(), second);
+        QVERIFY(m_router->transitionRunning());
+        // On screen the page leaving still shows as the transition starts...
+        m_window->repaint();
+        const QImage screen = m_window->screen()->grabWindow(m_window->winId()).toImage();
+        QVERIFY(screen.pixelColor(500, 500) != QColor(0x10, 0xA0, 0x40));
+        // ...while a picture of the window shows the page that comes.
+        QCOMPARE(m_window->grab().toImage().pixelColor(500, 500), QColor(0x10, 0xA0, 0x40));
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTRY_VERIFY(!m_router->transitionRunning());
+        QVERIFY(!m_router->findChild<QWidget *>(u"pageTransition"_s));
+        m_window->repaint();
+        QCOMPARE(m_window->screen()->grabWindow(m_window->winId()).toImage().pixelColor(500, 500),
+                 QColor(0x10, 0xA0, 0x40));
+        pressBack();
+        QVERIFY(m_router->transitionRunning());
+        QVERIFY(!QCoro::waitFor(std::move(opened)).isValid());
+        QTRY_VERIFY(!m_router->transitionRunning());
+        // A stack that is not on screen changes pages without one.
+        m_window->hide();
+        WRouterPP::push(m_router->top(), page(u"third"_s));
+        QVERIFY(!m_router->transitionRunning());
     }
 
     void backClosesWithoutValue()

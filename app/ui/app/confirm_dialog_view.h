@@ -1,7 +1,8 @@
 #pragma once
 
-// The confirming question of the navigator: title, message, a cancelling and a
-// confirming text button. Escape and a click outside answer "cancel".
+// The confirming question of the navigator, laid out top to bottom: the
+// title, the centred message, a filled red confirming button and an outlined
+// cancelling one. Escape and a click outside answer "cancel".
 
 #include "ui/widgets/modal_overlay.h"
 

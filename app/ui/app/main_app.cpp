@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLocale>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +31,8 @@ MainApp::MainApp(QWidget *parent)
     , m_afterFirstFrame(&MainApp::startAfterFirstFrame)
 {
     setObjectName(u"mainApp"_s);
+    // The one supported locale, whatever the desktop's: dates, numbers and names read the same everywhere.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_router);

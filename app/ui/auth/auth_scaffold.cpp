@@ -15,6 +15,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// Between the header and the card, and below the card.
+constexpr int kFormSpacing = 20;
+constexpr int kBottomMargin = 24;
+} // namespace
+
 AuthScaffold::AuthScaffold(QWidget *parent)
     : QWidget(parent)
     , m_header(new AuthHeader)
@@ -27,7 +33,7 @@ AuthScaffold::AuthScaffold(QWidget *parent)
     auto *content = new QWidget;
     content->setObjectName(u"authContent"_s);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 24);
+    column->setContentsMargins(0, 0, 0, kBottomMargin);
     column->setSpacing(0);
     column->addWidget(m_header);
 
@@ -37,11 +43,14 @@ AuthScaffold::AuthScaffold(QWidget *parent)
     card->setStyleSheet(u"QFrame#authCard { background: white; border-radius: 12px; }"
                         u" QFrame#authCard QPushButton { min-width: 0px; }"_s);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_cardFrame = card;
+    // Messages that appear under the fields make the card taller: the header gives way again.
+    card->installEventFilter(this);
     m_card = new QVBoxLayout(card);
     m_card->setContentsMargins(20, 20, 20, 20);
     m_card->setSpacing(10);
 
-    column->addSpacing(20);
+    column->addSpacing(kFormSpacing);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(12, 0, 12, 0);
     row->addStretch(1);
@@ -52,6 +61,8 @@ AuthScaffold::AuthScaffold(QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The form follows the width; only the height may need scrolling.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
@@ -116,10 +127,32 @@ void AuthScaffold::updateBusy()
     m_veil->setBusy(busy());
 }
 
+int AuthScaffold::headerHeight() const
+{
+    return m_header->height();
+}
+
+void AuthScaffold::fitHeader()
+{
+    // 40 % of the window, less whatever the form needs to be seen whole.
+    const int available = height();
+    const int cardWidth = qMin(kCardMaxWidth, width() - 24);
+    const int card = m_cardFrame->hasHeightForWidth() ? m_cardFrame->heightForWidth(cardWidth)
+                                                      : m_cardFrame->sizeHint().height();
+    const int form = kFormSpacing + card + kBottomMargin;
+    const int wanted = int(available * 0.4);
+    m_header->setFixedHeight(qMax(kHeaderMinHeight, qMin(wanted, available - form)));
+}
+
+bool AuthScaffold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cardFrame && event->type() == QEvent::LayoutRequest)
+        fitHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
 void AuthScaffold::resizeEvent(QResizeEvent *event)
 {
-    const QWidget *win = window();
-    const int windowHeight = win ? win->height() : event->size().height();
-    m_header->setFixedHeight(qMax(120, int(windowHeight * 0.4)));
+    fitHeader();
     QWidget::resizeEvent(event);
 }

@@ -3,7 +3,9 @@
 // The frame of the sign-in and sign-up screens: the star-field header over
 // 40 % of the window's height, a white card at most 340 wide centred below it
 // on a light grey page, and the busy veil that covers everything while the
-// screen or the signed-in state is busy.
+// screen or the signed-in state is busy. On a short window the header gives
+// way first, down to the logo's own height, so the whole form stays in view;
+// only when even that is not enough does the page scroll.
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -22,6 +24,7 @@ class AuthScaffold : public QWidget
     Q_OBJECT
 public:
     static constexpr int kCardMaxWidth = 340;
+    static constexpr int kHeaderMinHeight = 96;
 
     explicit AuthScaffold(QWidget *parent = nullptr);
 
@@ -41,15 +44,20 @@ public:
     void setLocalBusy(bool busy);
     bool localBusy() const { return m_localBusy; }
     bool busy() const;
+    int headerHeight() const;
+    QWidget *card() const { return m_cardFrame; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateBusy();
+    void fitHeader();
 
     AuthHeader *m_header;
     QVBoxLayout *m_card;
+    QWidget *m_cardFrame;
     BusyVeil *m_veil;
     bool m_localBusy = false;
 };

@@ -3,9 +3,9 @@
 #include "core/auth/auth_controller.h"
 #include "core/home/home_provider.h"
 #include "ui/theme/text_style.h"
+#include "ui/widgets/select_box.h"
 #include "ui/widgets/text_field.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -55,8 +55,8 @@ SetupForm::SetupForm(QWidget *parent)
     , m_password(new TextField(u"Password*"_s, u"Password"_s, labelStyle()))
     , m_university(new TextField(u"University*"_s, u"University Name"_s, labelStyle()))
     , m_college(new TextField(u"College*"_s, u"College Name"_s, labelStyle()))
-    , m_category(new QComboBox)
-    , m_department(new QComboBox)
+    , m_category(new SelectBox)
+    , m_department(new SelectBox)
 {
     setObjectName(u"SetupForm"_s);
     m_name->setValidator([](const QString &text) { return text.isEmpty() ? u"Please enter name"_s : QString(); });

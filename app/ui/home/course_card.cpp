@@ -6,6 +6,7 @@
 #include "ui/home/home_routes.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/my_text.h"
+#include "ui/widgets/long_press.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -48,7 +49,6 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
     AdminFlag::follow(this, [this](bool admin) { showDeleteButton(admin); });
 
     m_longPress->setSingleShot(true);
-    m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] {
         m_longPressed = true;
         edit();
@@ -97,6 +97,11 @@ void CourseCard::edit()
                       HomeRoutes::contentForm(DataType::Course, m_course.toJson()));
 }
 
+bool CourseCard::longPressPending() const
+{
+    return m_longPress->isActive();
+}
+
 void CourseCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -129,7 +134,7 @@ void CourseCard::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_longPressed = false;
-        m_longPress->start();
+        m_longPress->start(LongPress::duration());
     }
     QFrame::mousePressEvent(event);
 }

@@ -18,8 +18,6 @@ class CourseCard : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int kLongPressMs = 600;
-
     explicit CourseCard(const Course &course, QWidget *parent = nullptr);
 
     const Course &course() const { return m_course; }
@@ -31,6 +29,8 @@ public:
     // What a tap and a long press do; also used by keyboard activation.
     void open();
     void edit();
+    // Whether a press is being held towards a long press.
+    bool longPressPending() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

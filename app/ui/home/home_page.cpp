@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 
@@ -66,12 +67,35 @@ HomePage::HomePage(QWidget *parent)
     headColumn->addWidget(m_carousel);
     headColumn->addStretch(1);
 
+    // Quiet, above the lists it explains; the lists themselves stay as they are.
+    m_unreachable = new QWidget;
+    m_unreachable->setObjectName(u"unreachableNotice"_s);
+    auto *notice = new QHBoxLayout(m_unreachable);
+    notice->setContentsMargins(4, 0, 0, 0);
+    notice->setSpacing(8);
+    auto *noticeText = new QLabel(u"Can't reach the server"_s);
+    noticeText->setObjectName(u"unreachableText"_s);
+    noticeText->setStyleSheet(u"color: #5F6B76; font-size: 14px; background: transparent;"_s);
+    m_tryAgain = new QPushButton(u"Try again"_s);
+    m_tryAgain->setObjectName(u"tryAgain"_s);
+    m_tryAgain->setProperty("variant", u"text"_s);
+    m_tryAgain->setCursor(Qt::PointingHandCursor);
+    m_tryAgain->setStyleSheet(u"QPushButton { min-height: 32px; max-height: 32px; }"_s);
+    notice->addWidget(noticeText);
+    notice->addWidget(m_tryAgain);
+    notice->addStretch(1);
+    m_unreachable->hide();
+    connect(m_tryAgain, &QPushButton::clicked, this, [this] {
+        DetachedTask::start(tryAgain(), u"Reaching the server again"_s);
+    });
+
     auto *content = new QWidget;
     content->setObjectName(u"homeContent"_s);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(18);
     column->addWidget(new PendingPaymentsNotice);
+    column->addWidget(m_unreachable);
     m_top = new QBoxLayout(QBoxLayout::TopToBottom);
     m_top->setSpacing(18);
     m_top->addWidget(head, 1, Qt::AlignTop);
@@ -103,7 +127,8 @@ HomePage::HomePage(QWidget *parent)
         });
     }
 
-    m_veil = new BusyVeil(this);
+    // The veil covers the page only: the shell's bars stay usable while the catalogue loads.
+    m_veil = new BusyVeil(this, this);
     if (HomeProvider *home = HomeProvider::of())
         connect(home, &HomeProvider::changed, this, &HomePage::redraw);
     relayout();
@@ -140,10 +165,41 @@ QCoro::Task<void> HomePage::refresh()
         m_refreshing = false;
 }
 
+QCoro::Task<void> HomePage::tryAgain()
+{
+    HomeProvider *home = HomeProvider::of();
+    if (!home || m_refreshing)
+        co_return;
+    QPointer<HomePage> self(this);
+    m_refreshing = true;
+    if (!home->remoteConfig())
+        co_await home->configure();
+    if (!self)
+        co_return;
+    co_await home->init();
+    if (self)
+        m_refreshing = false;
+}
+
+bool HomePage::serverUnreachable() const
+{
+    // Nothing at all came back, the configuration included: the lists are not
+    // merely empty, the service did not answer. An empty catalogue on a
+    // service that answers keeps the quiet page the empty-list rules ask for.
+    const HomeProvider *home = HomeProvider::of();
+    return home && m_loadEnded && !home->loading() && home->courses().isEmpty() && home->banners().isEmpty()
+           && !home->remoteConfig();
+}
+
 void HomePage::redraw()
 {
     const HomeProvider *home = HomeProvider::of();
-    m_veil->setBusy(home && home->loading());
+    const bool loading = home && home->loading();
+    if (m_wasLoading && !loading)
+        m_loadEnded = true;
+    m_wasLoading = loading;
+    m_veil->setBusy(loading);
+    m_unreachable->setVisible(serverUnreachable());
     showCourses();
     showBanners();
 }
@@ -171,11 +227,11 @@ void HomePage::showCourses()
         ImageLoader::shared().load(QUrl(card->course().image()), card, [this, card, generation](const QImage &image) {
             if (!image.isNull())
                 card->setImage(image);
-            pictureDone(false, generation);
+            pictureDone(false, generation, !image.isNull());
         });
     }
     if (cards.isEmpty())
-        pictureDone(false, generation);
+        pictureDone(false, generation, false);
 }
 
 void HomePage::showBanners()
@@ -198,13 +254,13 @@ void HomePage::showBanners()
                                            return;
                                        if (!image.isNull())
                                            m_carousel->setSlideImage(i, image);
-                                       pictureDone(true, generation);
+                                       pictureDone(true, generation, !image.isNull());
                                    });
     if (banners.isEmpty())
-        pictureDone(true, m_bannerGeneration);
+        pictureDone(true, m_bannerGeneration, false);
 }
 
-void HomePage::pictureDone(bool banner, int generation)
+void HomePage::pictureDone(bool banner, int generation, bool loaded)
 {
     // A picture of cards or slides that have been replaced since no longer counts.
     int &pending = banner ? m_bannerPicturesPending : m_coursePicturesPending;
@@ -212,7 +268,9 @@ void HomePage::pictureDone(bool banner, int generation)
         return;
     if (pending > 0) {
         --pending;
-        ++m_pictureCount;
+        // A picture that could not be had is settled, but not loaded.
+        if (loaded)
+            ++m_pictureCount;
     }
     if (!picturesPending())
         Q_EMIT picturesSettled();

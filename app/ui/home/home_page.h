@@ -21,6 +21,7 @@ class MockTestTile;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 class HomePage : public QWidget
 {
@@ -40,8 +41,13 @@ public:
     // The names of the course cards shown, in order.
     QStringList shownCourseNames() const;
     bool refreshing() const { return m_refreshing; }
+    // The quiet line shown when the catalogue could not be had at all, with its "Try again".
+    QWidget *unreachableNotice() const { return m_unreachable; }
+    QPushButton *tryAgainButton() const { return m_tryAgain; }
+    bool serverUnreachable() const;
     // Whether pictures of the cards or slides shown are still on their way.
     bool picturesPending() const { return m_coursePicturesPending + m_bannerPicturesPending > 0; }
+    // The pictures of cards and slides that arrived; those that failed do not count.
     int pictureCount() const { return m_pictureCount; }
 
     // The courses whose name holds the search text, ignoring case, in order.
@@ -49,6 +55,8 @@ public:
 
     // Pull-to-refresh: reloads the catalogue state.
     QCoro::Task<void> refresh();
+    // Asks for the configuration again when it never came, then reloads.
+    QCoro::Task<void> tryAgain();
 
 Q_SIGNALS:
     // Every picture of the cards and slides shown has arrived or failed.
@@ -63,7 +71,7 @@ private:
     void relayout();
     void showCourses();
     void showBanners();
-    void pictureDone(bool banner, int generation);
+    void pictureDone(bool banner, int generation, bool loaded);
     void deleteBanner(int index);
     QCoro::Task<void> removeBanner(QString bannerId);
 
@@ -73,7 +81,12 @@ private:
     CourseGrid *m_grid;
     MockTestTile *m_tile;
     QBoxLayout *m_top;
+    QWidget *m_unreachable;
+    QPushButton *m_tryAgain;
     BusyVeil *m_veil;
+    // Whether a load has come to an end since the page was made.
+    bool m_loadEnded = false;
+    bool m_wasLoading = false;
     bool m_wide = false;
     bool m_refreshing = false;
     // What the grid and the carousel show, so a notification that changes neither leaves them alone.

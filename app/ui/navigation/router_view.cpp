@@ -1,6 +1,7 @@
 #include "ui/navigation/router_view.h"
 
 #include "ui/navigation/page_completion.h"
+#include "ui/navigation/page_transition.h"
 
 #include <QCoroSignal>
 
@@ -78,9 +79,14 @@ QList<QWidget *> RouterView::pages() const
 PageCompletion *RouterView::add(QWidget *screen)
 {
     auto *completion = new PageCompletion(this);
+    const QPixmap leaving = pictureOfTop();
     m_pages.append(Page{screen, completion});
     addWidget(screen);
     setCurrentWidget(screen);
+    if (!leaving.isNull()) {
+        screen->setGeometry(contentsRect());
+        PageTransition::play(this, leaving, screen->grab(), PageTransition::Direction::Open);
+    }
     screen->setFocus(Qt::OtherFocusReason);
     // A page deleted by its own code leaves the stack without a value.
     connect(screen, &QObject::destroyed, completion, [this, completion] {
@@ -143,12 +149,29 @@ void RouterView::pop(const QVariant &result)
 {
     if (m_pages.size() <= 1)
         return;
+    const QPixmap leaving = pictureOfTop();
     remove(int(m_pages.size()) - 1, result);
     if (QWidget *page = top()) {
         setCurrentWidget(page);
         page->setFocus(Qt::OtherFocusReason);
+        if (!leaving.isNull())
+            PageTransition::play(this, leaving, page->grab(), PageTransition::Direction::Close);
     }
     Q_EMIT topChanged(top());
+}
+
+QPixmap RouterView::pictureOfTop() const
+{
+    // Only a stack on screen changes pages visibly.
+    QWidget *page = top();
+    if (!m_transitions || !page || !isVisible() || size().isEmpty())
+        return {};
+    return page->grab();
+}
+
+bool RouterView::transitionRunning() const
+{
+    return PageTransition::running(this);
 }
 
 bool RouterView::back()

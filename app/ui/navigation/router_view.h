@@ -3,9 +3,12 @@
 // The navigation stack: full-window pages, one on top of the other. Each push
 // completes when its page leaves the stack, with the value it was closed with.
 // The desktop's back action (Escape, Alt+Left, the mouse's back button) closes
-// the top page unless the page refuses it or it is the only page.
+// the top page unless the page refuses it or it is the only page. Pages
+// change with the short standard transition while the stack is on screen.
 
 #include <QCoroTask>
+
+#include <QPixmap>
 
 #include <QList>
 #include <QPointer>
@@ -46,6 +49,9 @@ public:
     static void setBackRefused(QWidget *page, bool refused = true);
     static bool backRefused(const QWidget *page);
 
+    void setTransitionsEnabled(bool enabled) { m_transitions = enabled; }
+    bool transitionRunning() const;
+
 Q_SIGNALS:
     void topChanged(QWidget *page);
 
@@ -63,6 +69,9 @@ private:
     // Takes the page out, completes it with result and deletes it later.
     void remove(int index, const QVariant &result);
     static QCoro::Task<QVariant> await(PageCompletion *completion);
+    // A picture of the top page as it stands, for the transition; null when none is played.
+    QPixmap pictureOfTop() const;
 
     QList<Page> m_pages;
+    bool m_transitions = true;
 };

@@ -1,6 +1,7 @@
 #include "ui/theme/app_theme.h"
 
 #include "ui/theme/brand_mark.h"
+#include "ui/theme/raised_shadow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -23,6 +24,21 @@ QColor AppTheme::collapsedText() { return QColor(0x6B, 0x72, 0x80); }
 QColor AppTheme::rowSubtitle() { return QColor(0x3E, 0x3E, 0x3E); }
 QColor AppTheme::disabledIcon() { return QColor(0x9C, 0xA3, 0xAF); }
 QColor AppTheme::success() { return QColor(0x2E, 0x9D, 0x4F); }
+QColor AppTheme::hint() { return QColor(0x8A, 0x8A, 0x8A); }
+QColor AppTheme::focusRing() { return QColor(0x7C, 0xC8, 0xEA); }
+
+void AppTheme::loadFonts()
+{
+    // Compiled in, so the theme's family is the same whether or not the system has it.
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(theme);
+        bool all = true;
+        for (const QString &face : {u"Light"_s, u"Regular"_s, u"Medium"_s, u"Bold"_s})
+            all = QFontDatabase::addApplicationFont(u":/quenlo/theme/fonts/Roboto-"_s + face + u".ttf"_s) >= 0 && all;
+        return all;
+    }();
+    Q_UNUSED(loaded);
+}
 
 QFont AppTheme::font()
 {
@@ -48,7 +64,7 @@ QPalette AppTheme::palette()
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::AlternateBase, pageBackground());
     p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x8A, 0x8A));
+    p.setColor(QPalette::PlaceholderText, hint());
     p.setColor(QPalette::Button, brand());
     p.setColor(QPalette::ButtonText, Qt::white);
     p.setColor(QPalette::Highlight, accent());
@@ -80,21 +96,30 @@ QPushButton {
 }
 QPushButton:hover { background: #2A63AF; }
 QPushButton:pressed { background: #24569A; }
+QPushButton:focus { border: 2px solid %RING%; outline: none; }
 QPushButton:disabled { background: #A8BEDD; color: #EEF3FA; }
 QPushButton[variant="filled"] { background: black; color: white; }
 QPushButton[variant="filled"]:hover { background: #222222; }
 QPushButton[variant="filled"]:disabled { background: #8A8A8A; }
+QPushButton[variant="filled"]:focus { border: 2px solid %RING%; }
+QPushButton[variant="danger"] { background: %ERROR%; color: white; }
+QPushButton[variant="danger"]:hover { background: #B72828; }
+QPushButton[variant="danger"]:pressed { background: #9E2222; }
+QPushButton[variant="danger"]:focus { border: 2px solid #F3A5A5; }
 QPushButton[variant="outlined"] { background: transparent; color: %ACCENT%; border: 1px solid %ACCENT%; }
 QPushButton[variant="outlined"]:hover { background: rgba(4,153,212,0.08); }
 QPushButton[variant="outlined"]:disabled { color: #9CC9DC; border-color: #9CC9DC; }
+QPushButton[variant="outlined"]:focus { border: 2px solid %ACCENT%; background: rgba(4,153,212,0.06); }
 QPushButton[variant="text"] { background: transparent; color: %BRAND%; border: none; min-width: 0px; padding: 0 12px; }
 QPushButton[variant="text"]:hover { background: rgba(48,112,197,0.08); }
 QPushButton[variant="text"]:disabled { color: #9CA3AF; background: transparent; }
+QPushButton[variant="text"]:focus { border: none; background: rgba(48,112,197,0.12); }
 QPushButton[variant="fab"] {
   background: %ACCENT%; color: white; border-radius: 28px;
   min-width: 56px; max-width: 56px; min-height: 56px; max-height: 56px; padding: 0;
 }
 QPushButton[variant="fab"]:hover { background: #0388BD; }
+QPushButton[variant="fab"]:focus { border: 2px solid white; }
 QToolButton[variant="icon"] { background: transparent; color: white; border: none; border-radius: 18px; padding: 6px; }
 QToolButton[variant="icon"]:hover { background: rgba(255,255,255,0.12); }
 QToolButton[variant="icon"]:disabled { color: %DISABLEDICON%; }
@@ -111,7 +136,10 @@ QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"], 
 QLabel[role="inputLabel"] { color: #5F6B76; font-size: 12px; }
 QLabel[role="inputLabel"][focused="true"] { color: %ACCENT%; }
 QLabel[role="errorText"] { color: %ERROR%; font-size: 12px; }
-QComboBox::drop-down { border: none; width: 28px; }
+QComboBox { padding-right: 30px; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; border: none; width: 28px; }
+QComboBox::down-arrow { image: url(:/quenlo/theme/chevron_down.svg); width: 20px; height: 20px; }
+QComboBox::down-arrow:disabled { image: none; }
 QComboBox QAbstractItemView { background: white; border: 1px solid #D0D7DE; border-radius: %RDS%px; selection-background-color: %ACCENT%; outline: 0; }
 QMenu { background: white; border: 1px solid #D0D7DE; border-radius: %RDS%px; padding: 4px; }
 QMenu::item { padding: 8px 20px; border-radius: 4px; }
@@ -123,8 +151,8 @@ QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %BRAND%; bor
 QCheckBox::indicator:checked { background: %BRAND%; image: url(:/quenlo/theme/check_white.svg); }
 QRadioButton::indicator { width: 16px; height: 16px; border: 2px solid %ACCENT%; border-radius: 10px; background: white; }
 QRadioButton::indicator:checked { border-color: %BRAND%; image: url(:/quenlo/theme/radio_dot.svg); }
-QCheckBox[variant="switch"]::indicator { width: 36px; height: 18px; border: none; border-radius: 9px; background: #B7DDEC; image: url(:/quenlo/theme/switch_off.svg); }
-QCheckBox[variant="switch"]::indicator:checked { background: %BRAND%; image: url(:/quenlo/theme/switch_on.svg); }
+QCheckBox[variant="switch"]::indicator { width: 36px; height: 18px; border: none; border-radius: 9px; background: rgba(48,112,197,0.45); image: url(:/quenlo/theme/switch_off.svg); }
+QCheckBox[variant="switch"]::indicator:checked { background: rgba(48,112,197,0.6); image: url(:/quenlo/theme/switch_on.svg); }
 
 /* Bars. */
 QWidget[role="topBar"] { background: black; min-height: 56px; max-height: 56px; }
@@ -137,7 +165,7 @@ QWidget[role="bottomNav"] QToolButton { color: rgba(255,255,255,0.7); background
 QWidget[role="bottomNav"] QToolButton:checked { color: white; font-weight: 600; }
 
 /* Cards and rows. */
-QFrame[role="card"] { background: white; border: 1px solid #DCE7EC; border-radius: %CARD%px; }
+QFrame[role="card"] { background: %PAGE%; border: 1px solid #D3E3EA; border-radius: %CARD%px; }
 QFrame[role="listRow"] { background: white; border: 1px solid #E3ECF0; border-radius: %ROW%px; }
 QFrame[role="listRow"] QLabel { border: none; background: transparent; }
 QLabel[role="rowTitle"] { color: black; font-size: 14px; font-weight: 700; }
@@ -163,6 +191,7 @@ QProgressBar { background: #D6E6EC; border: none; border-radius: 3px; height: 6p
 QProgressBar::chunk { background: %ACCENT%; border-radius: 3px; }
 )CSS"_s;
     s.replace(u"%PAGE%"_s, c(pageBackground()))
+        .replace(u"%RING%"_s, c(focusRing()))
         .replace(u"%DIALOG%"_s, c(dialogBackground()))
         .replace(u"%BRAND%"_s, c(brand()))
         .replace(u"%ACCENT%"_s, c(accent()))
@@ -187,6 +216,8 @@ QProgressBar::chunk { background: %ACCENT%; border-radius: 3px; }
 void AppTheme::main(QApplication &app)
 {
     Q_INIT_RESOURCE(theme);
+    loadFonts();
+    RaisedShadow::install();
     // Fusion draws every control from the palette and the sheet, the same on every desktop.
     if (QStyle *fusion = QStyleFactory::create(u"Fusion"_s))
         app.setStyle(fusion);

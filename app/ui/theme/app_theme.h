@@ -44,7 +44,11 @@ public:
     static QColor rowSubtitle();    // #3E3E3E
     static QColor disabledIcon();   // #9CA3AF
     static QColor success();        // the green of confirmations and the update icon
+    static QColor hint();           // hints and empty selectors
+    static QColor focusRing();      // the ring of a focused button
 
+    // Registers the Roboto faces shipped with the application (once).
+    static void loadFonts();
     // The application font: "Roboto", falling back to the closest installed family.
     static QFont font();
     // The family of list rows.

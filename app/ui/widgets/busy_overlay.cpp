@@ -11,13 +11,15 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-BusyOverlay *findOverlay(QWidget *window)
+BusyOverlay *findOverlay(const QWidget *host)
 {
-    return window ? window->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly) : nullptr;
+    return host ? host->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 QPixmap blur(const QPixmap &source, qreal radius)
@@ -42,13 +44,13 @@ QPixmap blur(const QPixmap &source, qreal radius)
 }
 } // namespace
 
-BusyOverlay::BusyOverlay(QWidget *window)
-    : QWidget(window)
+BusyOverlay::BusyOverlay(QWidget *host)
+    : QWidget(host)
     , m_spin(new QTimer(this))
 {
     setObjectName(u"busyOverlay"_s);
     setFocusPolicy(Qt::StrongFocus);
-    window->installEventFilter(this);
+    host->installEventFilter(this);
     m_spin->setInterval(16);
     connect(m_spin, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 6) % 360;
@@ -56,42 +58,78 @@ BusyOverlay::BusyOverlay(QWidget *window)
     });
 }
 
+void BusyOverlay::hold(QWidget *host, QObject *holder)
+{
+    if (!host || !holder)
+        return;
+    BusyOverlay *overlay = findOverlay(host);
+    if (!overlay) {
+        overlay = new BusyOverlay(host);
+        overlay->setGeometry(host->rect());
+        overlay->capture();
+        overlay->show();
+        overlay->raise();
+        overlay->setFocus(Qt::PopupFocusReason);
+        overlay->m_spin->start();
+    }
+    if (overlay->m_holders.contains(holder))
+        return;
+    overlay->m_holders.insert(holder);
+    // A holder that goes away busy lets go with it.
+    connect(holder, &QObject::destroyed, overlay, [overlay, holder] { overlay->letGo(holder); });
+}
+
+void BusyOverlay::release(QWidget *host, QObject *holder)
+{
+    if (BusyOverlay *overlay = findOverlay(host))
+        overlay->letGo(holder);
+}
+
+void BusyOverlay::letGo(QObject *holder)
+{
+    if (!m_holders.remove(holder))
+        return;
+    disconnect(holder, &QObject::destroyed, this, nullptr);
+    if (!m_holders.isEmpty())
+        return;
+    m_spin->stop();
+    hide();
+    // Renamed at once, so a hold placed before it is gone makes a fresh layer.
+    setObjectName(QString());
+    deleteLater();
+}
+
 void BusyOverlay::setBusy(const QWidget *context, bool busy)
 {
     QWidget *window = RouterView::windowFor(context);
-    if (!window)
-        return;
-    BusyOverlay *overlay = findOverlay(window);
-    if (!busy) {
-        if (overlay) {
-            overlay->m_spin->stop();
-            overlay->hide();
-            overlay->deleteLater();
-            overlay->setObjectName(QString());
-        }
-        return;
-    }
-    if (overlay)
-        return;
-    overlay = new BusyOverlay(window);
-    overlay->setGeometry(window->rect());
-    overlay->capture();
-    overlay->show();
-    overlay->raise();
-    overlay->setFocus(Qt::PopupFocusReason);
-    overlay->m_spin->start();
+    QObject *holder = context ? const_cast<QWidget *>(context) : window;
+    if (busy)
+        hold(window, holder);
+    else
+        release(window, holder);
 }
 
 bool BusyOverlay::isBusy(const QWidget *context)
 {
-    return findOverlay(RouterView::windowFor(context)) != nullptr;
+    const QWidget *window = RouterView::windowFor(context);
+    if (!window)
+        return false;
+    if (findOverlay(window))
+        return true;
+    const QList<BusyOverlay *> layers = window->findChildren<BusyOverlay *>(u"busyOverlay"_s);
+    return std::any_of(layers.begin(), layers.end(), [](const BusyOverlay *layer) { return !layer->isHidden(); });
+}
+
+int BusyOverlay::holds(const QWidget *host)
+{
+    const BusyOverlay *overlay = findOverlay(host);
+    return overlay ? int(overlay->m_holders.size()) : 0;
 }
 
 void BusyOverlay::capture()
 {
     // A downscaled copy blurs in a fraction of the time and looks the same.
-    QWidget *window = parentWidget();
-    const QPixmap shot = window->grab();
+    const QPixmap shot = parentWidget()->grab();
     const QPixmap small = shot.scaled(shot.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_blurred = blur(small, 6);
 }

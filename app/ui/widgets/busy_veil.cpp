@@ -4,25 +4,29 @@
 
 #include <QWidget>
 
-BusyVeil::BusyVeil(QWidget *screen)
+BusyVeil::BusyVeil(QWidget *screen, QWidget *cover)
     : QObject(screen)
     , m_screen(screen)
+    , m_cover(cover)
 {
 }
 
 BusyVeil::~BusyVeil()
 {
-    if (m_busy && m_window)
-        BusyOverlay::setBusy(m_window, false);
+    // A layer on a widget that is going away goes with it.
+    if (m_busy && m_host && m_host != m_screen && m_host != m_cover)
+        BusyOverlay::release(m_host, this);
 }
 
 void BusyVeil::setBusy(bool busy)
 {
     if (busy == m_busy || !m_screen)
         return;
+    if (busy) {
+        m_host = m_cover ? m_cover.data() : m_screen->window();
+        BusyOverlay::hold(m_host, this);
+    } else if (m_host) {
+        BusyOverlay::release(m_host, this);
+    }
     m_busy = busy;
-    // The window is remembered, so the overlay can still be taken away while the screen is torn down.
-    if (busy)
-        m_window = m_screen->window();
-    BusyOverlay::setBusy(m_window ? m_window.data() : m_screen.data(), busy);
 }

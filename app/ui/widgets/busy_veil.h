@@ -1,8 +1,10 @@
 #pragma once
 
-// A screen's hold on the window's modal busy overlay: shows it while the
-// screen is busy and takes it away again when the screen stops being busy or
-// goes away busy (a screen replaced mid-wait must not leave the window blocked).
+// A screen's hold on a modal busy overlay: shows it while the screen is busy
+// and takes it away again when the screen stops being busy or goes away busy
+// (a screen replaced mid-wait must not leave the window blocked). The overlay
+// covers the screen's window, or only the widget given as cover (a page of
+// the home shell veils itself and leaves the shell's bars alone).
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,7 @@ class BusyVeil : public QObject
 {
     Q_OBJECT
 public:
-    explicit BusyVeil(QWidget *screen);
+    explicit BusyVeil(QWidget *screen, QWidget *cover = nullptr);
     ~BusyVeil() override;
 
     void setBusy(bool busy);
@@ -21,6 +23,8 @@ public:
 
 private:
     QPointer<QWidget> m_screen;
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_cover;
+    // Where the hold was placed, remembered so it can be released while the screen is torn down.
+    QPointer<QWidget> m_host;
     bool m_busy = false;
 };

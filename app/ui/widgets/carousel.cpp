@@ -1,5 +1,8 @@
 #include "ui/widgets/carousel.h"
 
+#include "ui/widgets/long_press.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,11 +19,12 @@ Carousel::Carousel(QWidget *parent)
     , m_animation(new QPropertyAnimation(this, "position", this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setCursor(Qt::PointingHandCursor);
+    setCursor(Qt::OpenHandCursor);
+    // A sideways drag here moves the slides, never whatever holds the carousel.
+    setProperty("dragsByItself", true);
     m_autoPlay->setInterval(kAutoPlayMs);
     connect(m_autoPlay, &QTimer::timeout, this, &Carousel::next);
     m_longPress->setSingleShot(true);
-    m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] {
         if (m_pressedSlide >= 0)
             Q_EMIT slideLongPressed(m_pressedSlide);
@@ -42,7 +46,8 @@ void Carousel::setSlideCount(int count)
     m_images = QList<QImage>(qMax(0, count));
     ++m_generation;
     m_position = 0;
-    if (count > 0 && !m_autoPlay->isActive() && m_pressedSlide < 0)
+    m_dragging = false;
+    if (count > 0 && !m_autoPlay->isActive() && !m_pressed)
         m_autoPlay->start();
     if (count == 0)
         m_autoPlay->stop();
@@ -115,15 +120,28 @@ void Carousel::animateBy(int step)
         m_animation->stop();
     }
     const int before = currentIndex();
-    m_animation->setEasingCurve(m_curve);
-    m_animation->setStartValue(from);
-    m_animation->setEndValue(std::round(from) + step);
     m_position = from;
     ++m_advances;
-    m_animation->start();
+    animateTo(std::round(from) + step, kTransitionMs);
     const int after = wrapped(int(std::lround(from)) + step);
     if (after != before || slideCount() == 1)
         Q_EMIT currentIndexChanged(after);
+}
+
+void Carousel::animateTo(double target, int duration)
+{
+    m_animation->stop();
+    m_animation->setDuration(duration);
+    m_animation->setEasingCurve(m_curve);
+    m_animation->setStartValue(m_position);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+double Carousel::stride() const
+{
+    const double slideWidth = width() * m_fraction;
+    return slideWidth + (m_fraction < 1.0 ? 8.0 : 0.0);
 }
 
 void Carousel::setPosition(double position)
@@ -218,20 +236,59 @@ void Carousel::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || slideCount() == 0)
         return QWidget::mousePressEvent(event);
     m_autoPlay->stop();
+    // A slide caught mid-transition stays where the pointer caught it.
+    m_animation->stop();
+    m_pressed = true;
+    m_dragging = false;
+    m_pressX = event->position().x();
+    m_pressPosition = m_position;
     m_pressedSlide = slideAt(event->position().toPoint());
-    m_longPress->start();
+    m_longPress->start(LongPress::duration());
+}
+
+void Carousel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return QWidget::mouseMoveEvent(event);
+    const double dx = event->position().x() - m_pressX;
+    if (!m_dragging && std::abs(dx) >= QApplication::startDragDistance()) {
+        // Moving the slides is not holding one.
+        m_dragging = true;
+        m_longPress->stop();
+        m_pressedSlide = -1;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    if (m_dragging && stride() > 0)
+        setPosition(m_pressPosition - dx / stride());
 }
 
 void Carousel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && m_pressed) {
+        if (m_dragging)
+            settleDrag();
         releasePress();
+    }
     QWidget::mouseReleaseEvent(event);
+}
+
+void Carousel::settleDrag()
+{
+    // The nearest slide, but a drag of a fifth of a slide is enough to reach the next one.
+    const double moved = m_position - m_pressPosition;
+    double target = std::round(m_position);
+    if (std::abs(moved) >= 0.2 && target == std::round(m_pressPosition))
+        target += moved > 0 ? 1 : -1;
+    const int before = wrapped(int(std::lround(m_pressPosition)));
+    animateTo(target, kSettleMs);
+    const int after = wrapped(int(target));
+    if (after != before)
+        Q_EMIT currentIndexChanged(after);
 }
 
 void Carousel::leaveEvent(QEvent *event)
 {
-    if (m_pressedSlide >= 0 || m_longPress->isActive())
+    if (m_pressed && !m_dragging)
         releasePress();
     QWidget::leaveEvent(event);
 }
@@ -240,6 +297,12 @@ void Carousel::releasePress()
 {
     m_longPress->stop();
     m_pressedSlide = -1;
+    m_pressed = false;
+    m_dragging = false;
+    setCursor(Qt::OpenHandCursor);
+    // A transition caught by a press that did not drag finishes on its nearest slide.
+    if (m_animation->state() != QAbstractAnimation::Running && m_position != std::round(m_position))
+        animateTo(std::round(m_position), kSettleMs);
     if (slideCount() > 0)
         m_autoPlay->start();
 }

@@ -3,7 +3,9 @@
 // A carousel of 16:9 picture slides that wraps around endlessly in both
 // directions and advances by itself. With a viewport fraction below 1 the
 // neighbouring slides peek in at the sides. Pressing it pauses the automatic
-// advance; holding the press reports a long press on the slide under it.
+// advance; dragging it sideways moves the slides by hand, in either direction,
+// and lets go on the nearest slide; holding a press still reports a long press
+// on the slide under it.
 
 #include <QEasingCurve>
 #include <QImage>
@@ -20,7 +22,8 @@ class Carousel : public QWidget
 public:
     static constexpr int kAutoPlayMs = 3000;
     static constexpr int kTransitionMs = 800;
-    static constexpr int kLongPressMs = 600;
+    // The settling of a slide let go by hand.
+    static constexpr int kSettleMs = 350;
 
     explicit Carousel(QWidget *parent = nullptr);
 
@@ -47,6 +50,8 @@ public:
 
     void next();
     void previous();
+    // Whether the slides follow the pointer right now.
+    bool dragging() const { return m_dragging; }
 
     double position() const { return m_position; }
     void setPosition(double position);
@@ -67,11 +72,16 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void animateBy(int step);
+    void animateTo(double target, int duration);
+    // The distance between the left edges of two neighbouring slides.
+    double stride() const;
+    void settleDrag();
     int wrapped(int index) const;
     int slideAt(const QPoint &point) const;
     void releasePress();
@@ -82,6 +92,10 @@ private:
     int m_advances = 0;
     int m_generation = 0;
     int m_pressedSlide = -1;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    double m_pressX = 0;
+    double m_pressPosition = 0;
     QEasingCurve m_curve;
     QTimer *m_autoPlay;
     QTimer *m_longPress;

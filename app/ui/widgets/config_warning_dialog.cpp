@@ -49,7 +49,7 @@ ConfigWarningDialog::ConfigWarningDialog(const QWidget *context,
     iconLabel->setFixedHeight(50);
     cardLayout()->addWidget(iconLabel);
 
-    auto *titleLabel = MyText::title(title, {.size = 22, .align = Qt::AlignCenter});
+    auto *titleLabel = MyText::title(title, {.align = Qt::AlignCenter});
     titleLabel->setObjectName(u"title"_s);
     cardLayout()->addWidget(titleLabel);
 

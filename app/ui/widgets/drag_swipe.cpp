@@ -35,7 +35,8 @@ bool DragSwipe::inArea(QObject *object) const
 bool DragSwipe::dragsByItself(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+        if (qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+            || w->property("dragsByItself").toBool())
             return true;
         // A text box takes drags on its viewport to select text.
         if (auto *text = qobject_cast<QTextEdit *>(w); text && text->viewport() == widget)

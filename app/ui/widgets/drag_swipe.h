@@ -4,7 +4,8 @@
 // into a swipe, as a finger would turn the page on a touch screen. A press
 // that barely moves stays a click for the widget under it; a mostly vertical
 // drag is left alone; a drag that starts on a control that drags by itself
-// (scroll bar, slider, text field) is never a swipe. Once a drag is taken as
+// (scroll bar, slider, text field, or any widget whose "dragsByItself"
+// property is true, such as the banner carousel) is never a swipe. Once a drag is taken as
 // a swipe, the press of the widget under it is cancelled, so nothing it would
 // do on release or on a long press happens.
 

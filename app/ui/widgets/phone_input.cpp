@@ -1,13 +1,14 @@
 #include "ui/widgets/phone_input.h"
 
+#include "ui/widgets/select_box.h"
+
 #include <phonenumbers/phonenumberutil.h>
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -76,16 +77,55 @@ std::optional<PhoneNumber> parsedMobile(const QString &digits, const QString &re
     return parsed;
 }
 
+constexpr int kMaxDigits = 20;
+
+// Keeps the number field to what normalized() makes of each edit, typed or pasted.
+class NumberValidator : public QValidator
+{
+public:
+    NumberValidator(const PhoneInput *input, QObject *parent)
+        : QValidator(parent)
+        , m_input(input)
+    {
+    }
+
+    State validate(QString &text, int &cursor) const override
+    {
+        const int code = m_input->callingCode();
+        const QString kept = PhoneInput::normalized(text, code);
+        if (digitsOf(kept).size() > kMaxDigits)
+            return Invalid;
+        if (kept != text) {
+            // The cursor stays after what was kept of the text before it.
+            const QString before = text.left(cursor);
+            const qsizetype droppedCode = digitsOf(text).size() - digitsOf(kept).size();
+            qsizetype at = digitsOf(before).size() - droppedCode;
+            if (kept.startsWith(u'+') && before.contains(u'+'))
+                ++at;
+            cursor = int(qBound(qsizetype(0), at, kept.size()));
+            text = kept;
+        }
+        return Acceptable;
+    }
+
+private:
+    const PhoneInput *m_input;
+};
+
 } // namespace
 
 PhoneInput::PhoneInput(QWidget *parent)
     : QWidget(parent)
-    , m_country(new QComboBox(this))
+    , m_country(new SelectBox(this))
     , m_number(new QLineEdit(this))
     , m_error(new QLabel(this))
 {
-    for (const Country &country : countries())
+    for (const Country &country : countries()) {
         m_country->addItem(u"%1 (+%2)"_s.arg(country.name).arg(country.callingCode), country.region);
+        // The closed box leads with the calling code, so a narrow box still shows it.
+        m_country->setItemData(m_country->count() - 1, u"+%1 %2"_s.arg(country.callingCode).arg(country.name),
+                               SelectBox::kShortTextRole);
+    }
     m_country->setMaxVisibleItems(12);
     m_country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_country->setMinimumContentsLength(8);
@@ -94,7 +134,7 @@ PhoneInput::PhoneInput(QWidget *parent)
 
     m_number->setPlaceholderText(u"Mobile number"_s);
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9 ]{0,20}"_s), m_number));
+    m_number->setValidator(new NumberValidator(this, m_number));
     m_number->setAccessibleName(u"Mobile number"_s);
 
     m_error->setProperty("role", u"errorText"_s);
@@ -156,6 +196,26 @@ QString PhoneInput::number() const
         return u"+"_s + QString::number(callingCode()) + QString::fromStdString(national);
     }
     return u"+"_s + QString::number(callingCode()) + digits;
+}
+
+QString PhoneInput::normalized(const QString &text, int callingCode)
+{
+    QString digits;
+    bool plus = false;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            digits.append(c);
+        else if (c == u'+' && digits.isEmpty())
+            plus = true;
+    }
+    if (!plus)
+        return digits;
+    const QString code = QString::number(callingCode);
+    if (code.startsWith(digits) && digits.size() <= code.size())
+        return u"+"_s + digits;
+    if (digits.startsWith(code))
+        return digits.mid(code.size());
+    return digits;
 }
 
 bool PhoneInput::isValidMobile(const QString &nationalDigits, const QString &regionCode)

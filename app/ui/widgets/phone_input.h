@@ -2,14 +2,16 @@
 
 // A mobile-number field with a country selector: every country the phone
 // metadata knows, named in English, with its calling code. Validation follows
-// the chosen country's numbering plan and accepts only mobile numbers.
+// the chosen country's numbering plan and accepts only mobile numbers. Typing
+// and pasting accept the same: "+91 98765 00002", "98765-00002" and
+// "+919876500002" all leave 9876500002 in the field when India is chosen.
 
 #include <QString>
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
+class SelectBox;
 
 class PhoneInput : public QWidget
 {
@@ -26,7 +28,7 @@ public:
     // False when the region is unknown to the phone metadata.
     bool setRegion(const QString &regionCode);
 
-    // The digits typed (spaces and other characters dropped).
+    // The digits typed or pasted, separators dropped.
     QString nationalNumber() const;
     void setNationalNumber(const QString &number);
 
@@ -39,10 +41,15 @@ public:
     bool validate();
     QString shownError() const;
 
-    QComboBox *countryBox() const { return m_country; }
+    SelectBox *countryBox() const { return m_country; }
     QLineEdit *numberField() const { return m_number; }
 
     static bool isValidMobile(const QString &nationalDigits, const QString &regionCode);
+    // What the number field keeps of a typed or pasted text: its digits, without
+    // separators and without a leading "+" and calling code that match the
+    // country. A "+" on its own, or with the start of the calling code, is
+    // kept while it is being typed.
+    static QString normalized(const QString &text, int callingCode);
 
 Q_SIGNALS:
     void edited();
@@ -50,7 +57,7 @@ Q_SIGNALS:
 private:
     void showError(const QString &message);
 
-    QComboBox *m_country;
+    SelectBox *m_country;
     QLineEdit *m_number;
     QLabel *m_error;
 };

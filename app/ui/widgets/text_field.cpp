@@ -1,7 +1,9 @@
 #include "ui/widgets/text_field.h"
 
+#include "ui/theme/app_theme.h"
 #include "ui/theme/text_style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -14,11 +16,17 @@ TextField::TextField(const QString &label, const QString &hint, const TextStyle 
     , m_label(new QLabel(label, this))
     , m_edit(new QLineEdit(this))
     , m_error(new QLabel(this))
+    , m_hint(hint)
 {
     labelStyle.applyTo(m_label);
+    // Aligned with the text inside the field (its inset and outline).
+    m_label->setIndent(AppTheme::inputInsetH + 1);
     m_label->setBuddy(m_edit);
-    m_edit->setPlaceholderText(hint);
+    QSizePolicy keepPlace = m_label->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_label->setSizePolicy(keepPlace);
     m_edit->setAccessibleName(label);
+    m_edit->installEventFilter(this);
     m_error->setProperty("role", u"errorText"_s);
     m_error->setWordWrap(true);
     m_error->hide();
@@ -31,6 +39,27 @@ TextField::TextField(const QString &label, const QString &hint, const TextStyle 
     column->addWidget(m_error);
 
     connect(m_edit, &QLineEdit::textEdited, this, &TextField::edited);
+    connect(m_edit, &QLineEdit::textChanged, this, &TextField::placeLabel);
+    placeLabel();
+}
+
+bool TextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        placeLabel();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TextField::labelFloating() const
+{
+    return m_label->isVisibleTo(this);
+}
+
+void TextField::placeLabel()
+{
+    const bool floating = m_edit->hasFocus() || !m_edit->text().isEmpty();
+    m_label->setVisible(floating);
+    m_edit->setPlaceholderText(floating ? m_hint : m_label->text());
 }
 
 QString TextField::text() const

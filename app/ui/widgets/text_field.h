@@ -1,7 +1,10 @@
 #pragma once
 
-// A labelled text input: the label above, the field, and the validator's
-// message below it in red while the field shows an error.
+// A labelled text input with a floating label: while the field is empty and
+// unfocused the label stands inside it where the hint would; with focus or
+// content the label floats above the field, aligned with the text, and the
+// hint shows. The validator's message stands below in red while the field
+// shows an error. The label's place is kept, so nothing moves as it floats.
 
 #include <QString>
 #include <QWidget>
@@ -34,13 +37,20 @@ public:
 
     QLineEdit *edit() const { return m_edit; }
     QLabel *label() const { return m_label; }
+    bool labelFloating() const;
 
 Q_SIGNALS:
     void edited(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placeLabel();
+
     QLabel *m_label;
     QLineEdit *m_edit;
     QLabel *m_error;
+    QString m_hint;
     Validator m_validator;
 };
