@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,6 +24,14 @@ std::optional<QString> optionalText(const nlohmann::ordered_json &object, const 
     if (it == object.end() || !it->is_string())
         return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
+}
+
+int optionalInt(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, std::numeric_limits<int>::max()));
 }
 } // namespace
 
@@ -48,6 +60,12 @@ QCoro::Task<void> DesktopPushClient::initialize(const nlohmann::ordered_json &op
         throw PlatformError("the push channel's address is not a web address");
     m_url = parsed;
     m_apiKey = options.is_object() ? optionalText(options, "apiKey").value_or(QString()).toUtf8() : QByteArray();
+    const auto network = options.is_object() ? options.find("network") : options.end();
+    if (network != options.end() && network->is_object()) {
+        m_userAgent = optionalText(*network, "userAgent").value_or(QString()).toUtf8();
+        m_readTimeoutMs = optionalInt(*network, "readTimeoutMs");
+        m_maxRedirects = optionalInt(*network, "maxRedirects");
+    }
     if (!m_topics.isEmpty())
         connectStream();
     co_return;
@@ -117,8 +135,14 @@ void DesktopPushClient::connectStream()
     request.setRawHeader("Cache-Control", "no-cache");
     if (!m_apiKey.isEmpty())
         request.setRawHeader("X-API-KEY", m_apiKey);
+    if (!m_userAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setMaximumRedirectsAllowed(5);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, m_maxRedirects > 0
+                                                                      ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                      : QNetworkRequest::ManualRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_maxRedirects);
+    request.setTransferTimeout(m_readTimeoutMs);
     m_stream = m_network->get(request);
     m_stream->setReadBufferSize(64 * 1024);
     connect(m_stream, &QNetworkReply::readyRead, this, &DesktopPushClient::onData);

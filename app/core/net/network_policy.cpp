@@ -1,0 +1,52 @@
+#include "core/net/network_policy.h"
+
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+NetworkPolicy::Limits s_limits;
+
+} // namespace
+
+const NetworkPolicy::Limits &NetworkPolicy::limits()
+{
+    return s_limits;
+}
+
+void NetworkPolicy::setLimits(const Limits &limits)
+{
+    s_limits = limits;
+}
+
+QByteArray NetworkPolicy::restUserAgent()
+{
+    return QByteArrayLiteral("iOS");
+}
+
+QByteArray NetworkPolicy::userAgent()
+{
+    return QByteArrayLiteral("Quenlo");
+}
+
+void NetworkPolicy::prepare(QNetworkRequest &request, std::chrono::milliseconds readTimeout)
+{
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setTransferTimeout(static_cast<int>(readTimeout.count()));
+}
+
+Json NetworkPolicy::pluginOptions()
+{
+    Json options = Json::object();
+    options["userAgent"] = userAgent().toStdString();
+    options["readTimeoutMs"] = static_cast<qint64>(s_limits.readTimeout.count());
+    options["maxRedirects"] = kMaxRedirects;
+    return options;
+}
+
+QString NetworkPolicy::loggable(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
