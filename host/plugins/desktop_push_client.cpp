@@ -39,9 +39,17 @@ DesktopPushClient::DesktopPushClient(QObject *parent)
     : PushClient(parent)
     , m_network(new QNetworkAccessManager(this))
     , m_retry(new QTimer(this))
+    , m_silence(new QTimer(this))
 {
     m_retry->setSingleShot(true);
     connect(m_retry, &QTimer::timeout, this, &DesktopPushClient::connectStream);
+    // A stream that has said nothing, not even a keep-alive, for the read
+    // time-out is dead; ending it opens it again.
+    m_silence->setSingleShot(true);
+    connect(m_silence, &QTimer::timeout, this, [this] {
+        if (m_stream)
+            m_stream->abort();
+    });
 }
 
 DesktopPushClient::~DesktopPushClient()
@@ -142,8 +150,9 @@ void DesktopPushClient::connectStream()
                                                                       ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                                       : QNetworkRequest::ManualRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_maxRedirects);
-    request.setTransferTimeout(m_readTimeoutMs);
     m_stream = m_network->get(request);
+    if (m_readTimeoutMs > 0)
+        m_silence->start(m_readTimeoutMs);
     m_stream->setReadBufferSize(64 * 1024);
     connect(m_stream, &QNetworkReply::readyRead, this, &DesktopPushClient::onData);
     connect(m_stream, &QNetworkReply::finished, this, &DesktopPushClient::onEnded);
@@ -153,6 +162,8 @@ void DesktopPushClient::onData()
 {
     if (!m_stream)
         return;
+    if (m_readTimeoutMs > 0)
+        m_silence->start(m_readTimeoutMs);
     if (m_stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         m_stream->readAll();
         return;
@@ -191,6 +202,7 @@ void DesktopPushClient::onData()
 
 void DesktopPushClient::onEnded()
 {
+    m_silence->stop();
     if (m_stream)
         m_stream->deleteLater();
     m_stream = nullptr;

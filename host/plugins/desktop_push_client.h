@@ -51,6 +51,9 @@ private:
 
     QNetworkAccessManager *m_network;
     QTimer *m_retry;
+    // The read time-out, kept here: Qt forgets a request's own once it
+    // follows a redirect.
+    QTimer *m_silence;
     QPointer<QNetworkReply> m_stream;
     QUrl m_url;
     QByteArray m_apiKey;

@@ -9,6 +9,7 @@
 // The run is reproducible (fixed seed) and bounded by a time budget, so a
 // slow machine runs fewer cases rather than a longer suite.
 
+#include "core/log.h"
 #include "core/models/app_banner.h"
 #include "core/models/chapter.h"
 #include "core/models/config_model.h"
@@ -106,7 +107,7 @@ public:
             "", " ", "0", "1", "-3", "12.50", "1e999", "abc", "null", "[]", "{}", "[1,2", "{\"a\":",
             "[\"x\",null,3,{\"b\":1}]", "{\"k\":[1,{\"z\":null}]}", "1,2,,x", ",,,", " 4 , 5 ", "2024-05-01T10:00:00",
             "2024-13-45T99:99:99.999999Z", "9999-12-31T23:59:59Z", "0000-00-00", "\xef\xbf\xbd", "\u00e9\u65e5",
-            std::string(1, '\0'), std::string(4096, 'x'), "https://h/a.pdf", "../../etc/passwd"};
+            std::string(1, '\0'), std::string(4096, 'x'), "https://h/a.pdf", "../../etc/passwd", "other", "campaign", "[\"a\",\"b\"]"};
         const std::size_t pick = below(depth > 0 ? scalars.size() + 3 : scalars.size());
         if (pick < scalars.size())
             return scalars[pick];
@@ -131,7 +132,9 @@ public:
         if (below(40) == 0)
             return value(depth);
         for (std::size_t changes = 1 + below(4); changes > 0; --changes) {
-            if (!document.is_object() || document.empty()) {
+            if (!document.is_object())
+                document = Json::object();
+            if (document.empty()) {
                 document[key()] = value(depth);
                 continue;
             }
@@ -205,16 +208,18 @@ std::vector<Decoder> decoders()
         recordDecoder<Chapter>("Chapter", chapter),
         recordDecoder<Note>("Note", note),
         recordDecoder<LiveClass>("LiveClass", seedOf<LiveClass>()),
-        recordDecoder<AppBanner>("AppBanner", seedOf<AppBanner>()),
-        recordDecoder<MockTest>("MockTest", seedOf<MockTest>()),
+        recordDecoder<AppBanner>("AppBanner", seedOf<AppBanner>(Json{{"image", "https://h/banner.png"}})),
+        recordDecoder<MockTest>("MockTest", seedOf<MockTest>(Json{{"start_time", "2024-05-01T10:00:00"},
+                                                                  {"end_time", "2024-05-01T11:00:00"}})),
         recordDecoder<QuizQuestion>("QuizQuestion", seedOf<QuizQuestion>()),
         recordDecoder<MyMockTest>("MyMockTest", seedOf<MyMockTest>()),
         recordDecoder<Subscription>("Subscription", subscription),
         recordDecoder<QTransaction>("QTransaction", seedOf<QTransaction>()),
         recordDecoder<UserModel>("UserModel",
                                  seedOf<UserModel>(Json{{"subscriptions", Json::array({subscription})}})),
-        recordDecoder<ConfigModel>("ConfigModel", seedOf<ConfigModel>()),
-        recordDecoder<NotificationModel>("NotificationModel", seedOf<NotificationModel>()),
+        recordDecoder<ConfigModel>("ConfigModel", seedOf<ConfigModel>(Json{{"categories", "[\"Civil\"]"},
+                                                                           {"departments", "null"}})),
+        recordDecoder<NotificationModel>("NotificationModel", seedOf<NotificationModel>(Json{{"type", "other"}})),
         recordDecoder<DownloadModel>("DownloadModel", seedOf<DownloadModel>()),
         Decoder{"Links", [](const Json &json) { Links::fromJson(json); }, page["links"][0]},
         Decoder{"Joint", [](const Json &json) { Joint::fromJson(json); },
@@ -265,6 +270,10 @@ class TstDecoderMutation : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Lenient decoders log what they skip; a quarter of a million lines help nobody.
+    void initTestCase() { Log::setSink([](LogLevel, const QString &) {}); }
+    void cleanupTestCase() { Log::setSink({}); }
+
     // The seeds themselves decode: a mutation run that starts from documents
     // every decoder refuses would test nothing but the first check.
     void seedsDecode()

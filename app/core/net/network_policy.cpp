@@ -3,6 +3,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 NetworkPolicy::Limits s_limits;
@@ -35,6 +37,18 @@ void NetworkPolicy::prepare(QNetworkRequest &request, std::chrono::milliseconds 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(static_cast<int>(readTimeout.count()));
+}
+
+Result<void> NetworkPolicy::checkKeyedRedirect(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = to.scheme().toLower();
+    if (scheme != u"http"_s && scheme != u"https"_s)
+        return Result<void>::failure(u"a redirect to the scheme \"%1\" was refused"_s.arg(scheme));
+    if (from.scheme().toLower() == u"https"_s && scheme != u"https"_s)
+        return Result<void>::failure(u"a redirect from https to http was refused"_s);
+    if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0)
+        return Result<void>::failure(u"a redirect to another host was refused"_s);
+    return Result<void>::success();
 }
 
 Json NetworkPolicy::pluginOptions()

@@ -11,6 +11,7 @@
 // deadline, downloads a least amount of progress per period, pictures both.
 
 #include "core/models/json_read.h"
+#include "core/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     // time-out, and redirects followed up to the limit but never from https
     // to http. The REST client follows its own stricter redirect rule.
     static void prepare(QNetworkRequest &request, std::chrono::milliseconds readTimeout);
+
+    // Whether a request that carries a key may take a hop from `from` to `to`:
+    // another port on the same host, or from http to https, yes; another host
+    // would receive the key, another scheme or plain http might show it.
+    static Result<void> checkKeyedRedirect(const QUrl &from, const QUrl &to);
 
     // The same rules for a plug-in that cannot include the core (the push
     // client in the host): handed over among its options under "network" as

@@ -22,20 +22,6 @@ namespace {
 
 const char *const kOversizedProperty = "quenloOversized";
 
-// A redirect may move to another port or from http to https, but never to
-// another host (the API key goes with every hop) nor to a less secure scheme.
-QString refusalOf(const QUrl &from, const QUrl &to)
-{
-    const QString scheme = to.scheme().toLower();
-    if (scheme != u"http"_s && scheme != u"https"_s)
-        return u"a redirect to the scheme \"%1\" was refused"_s.arg(scheme);
-    if (from.scheme().toLower() == u"https"_s && scheme != u"https"_s)
-        return u"a redirect from https to http was refused"_s;
-    if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0)
-        return u"a redirect to another host was refused"_s;
-    return {};
-}
-
 bool isJsonContentType(const QString &headerValue)
 {
     const QString mime = headerValue.section(u';', 0, 0).trimmed().toLower();
@@ -120,13 +106,18 @@ QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString
             co_return exchange.reply;
         }
 
-        const QString refusal = redirects >= NetworkPolicy::kMaxRedirects
-            ? u"more than %1 redirects"_s.arg(NetworkPolicy::kMaxRedirects)
-            : refusalOf(url, *exchange.redirect);
-        if (!refusal.isEmpty() || deadline.hasExpired()) {
-            exchange.reply = RestReply::failure(refusal.isEmpty() ? TransportFailure::timedOut()
-                                                                  : TransportFailure::unreadable());
-            exchange.detail = refusal.isEmpty() ? u"the deadline passed while redirected"_s : refusal;
+        const Result<void> hop = redirects >= NetworkPolicy::kMaxRedirects
+            ? Result<void>::failure(u"more than %1 redirects"_s.arg(NetworkPolicy::kMaxRedirects))
+            : NetworkPolicy::checkKeyedRedirect(url, *exchange.redirect);
+        const bool late = deadline.hasExpired();
+        if (!hop) {
+            exchange.reply = RestReply::failure(TransportFailure::unreadable());
+            exchange.detail = hop.error();
+        } else if (late) {
+            exchange.reply = RestReply::failure(TransportFailure::timedOut());
+            exchange.detail = u"the deadline passed while redirected"_s;
+        }
+        if (!hop || late) {
             logOutcome(method, first, exchange);
             co_return exchange.reply;
         }
