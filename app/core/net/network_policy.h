@@ -2,7 +2,8 @@
 
 // The one network policy of the application. The REST client, the download
 // service, the picture loader and the push channel take their time-outs,
-// redirect rules, user agent and log wording from here and nowhere else.
+// redirect rules, user agent and the form an address takes in the log from
+// here and nowhere else.
 //
 // Two clocks bound every exchange: a read time-out, restarted by every byte
 // that moves, ends a connection that has gone silent; and a second bound ends
