@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -51,20 +53,37 @@ void registerPlugins(const QuenloHostContext &context)
     }
 }
 
-void loadInstallationSettings(const QString &dataDir)
+// The problem with the installation settings, when they could not be loaded.
+std::optional<QString> loadInstallationSettings(const QString &dataDir)
 {
-    const QString path = InstallationSettings::defaultPath(dataDir);
-    QString error;
-    if (auto settings = InstallationSettings::load(path, &error)) {
-        InstallationSettings::setCurrent(*settings);
-        return;
+    const Result<InstallationSettings> settings = InstallationSettings::load(InstallationSettings::defaultPath(dataDir));
+    if (settings) {
+        InstallationSettings::setCurrent(settings.value());
+        return std::nullopt;
     }
-    // Without its settings the application still starts; every request then fails politely.
-    Log::warning(u"Installation settings not loaded: "_s + error);
-    std::fprintf(stderr, "qn: installation settings not loaded: %s\n", qPrintable(error));
+    Log::warning(u"Installation settings not loaded: "_s + settings.error());
+    std::fprintf(stderr, "qn: installation settings not loaded: %s\n", qPrintable(settings.error()));
+    return settings.error();
 }
 
-QCoro::Task<void> startUp(QuenloHostContext context, QPointer<QWidget> window)
+// Without its settings the application still starts (downloaded notes and
+// classes open without the service), but whoever runs it is told which file
+// is at fault and how, over the window rather than only on a console.
+void showSettingsProblem(QWidget *window, const QString &problem)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, u"Installation settings"_s,
+                                u"Quenlo could not load its installation settings."_s, QMessageBox::Ok, window);
+    box->setObjectName(u"settingsProblem"_s);
+    box->setInformativeText(problem
+                            + u"\n\nUntil the file is put right nothing can be fetched from the service; "
+                              "downloaded notes and classes still open."_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+QCoro::Task<void> startUp(QuenloHostContext context, QPointer<QWidget> window,
+                          std::optional<QString> settingsProblem)
 {
     // The push service comes up first; its failure only means no push messages.
     co_await NotificationService::startPushService();
@@ -90,6 +109,8 @@ QCoro::Task<void> startUp(QuenloHostContext context, QPointer<QWidget> window)
     window->layout()->addWidget(root);
     if (context.rootReady)
         context.rootReady(context.host);
+    if (settingsProblem)
+        showSettingsProblem(window, *settingsProblem);
 }
 
 } // namespace
@@ -110,7 +131,9 @@ extern "C" Q_DECL_EXPORT int quenlo_app_main(const QuenloHostContext *context)
     app->setApplicationDisplayName(u"Quenlo"_s);
     AppTheme::main(*app);
     registerPlugins(*context);
-    loadInstallationSettings(QString::fromUtf8(context->dataDir ? context->dataDir : ""));
-    [[maybe_unused]] auto running = startUp(*context, QPointer<QWidget>(context->window));
+    std::optional<QString> settingsProblem =
+        loadInstallationSettings(QString::fromUtf8(context->dataDir ? context->dataDir : ""));
+    [[maybe_unused]] auto running =
+        startUp(*context, QPointer<QWidget>(context->window), std::move(settingsProblem));
     return 0;
 }

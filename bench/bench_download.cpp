@@ -7,6 +7,7 @@
 // live under TMPDIR unless a documents folder is given: on a busy disk the
 // disk sets the pace, and TMPDIR=/dev/shm measures the transfer path alone.
 
+#include "fixtures/await_result.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
 #include "core/services/download_service.h"
@@ -90,18 +91,18 @@ int main(int argc, char **argv)
         if (progress >= 1.0 && transferMs < 0)
             transferMs = timer.elapsed();
     });
-    const DownloadResult result = QCoro::waitFor(downloads.downloadFile(
+    const Result<QString> result = fixtures::awaitResult(downloads.downloadFile(
         DownloadRequest{.chapter = {}, .course = {}, .department = u"Bench"_s, .note = {}, .semester = {},
                         .subject = {}, .url = service.uploadsUrl() + u"large.mp4"_s}));
     const qint64 totalMs = timer.elapsed();
     const qint64 rssAfter = peakRssKiB();
 
     if (!result.ok()) {
-        std::fprintf(stderr, "download failed: %s\n", qPrintable(result.error));
+        std::fprintf(stderr, "download failed: %s\n", qPrintable(result.error()));
         return 1;
     }
-    const qint64 got = QFileInfo(result.path).size();
-    QFile::remove(result.path);
+    const qint64 got = QFileInfo(result.value()).size();
+    QFile::remove(result.value());
     if (got != size) {
         std::fprintf(stderr, "downloaded %lld bytes, expected %lld\n", got, size);
         return 1;

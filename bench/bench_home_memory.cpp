@@ -275,12 +275,12 @@ int main(int argc, char **argv)
         return 2;
     }
     // This process signs in with the same settings qn reads.
-    const std::optional<InstallationSettings> settings = InstallationSettings::load(settingsPath, &error);
+    const Result<InstallationSettings> settings = InstallationSettings::load(settingsPath);
     if (!settings) {
-        std::fprintf(stderr, "settings not readable: %s\n", qPrintable(error));
+        std::fprintf(stderr, "settings not readable: %s\n", qPrintable(settings.error()));
         return 2;
     }
-    InstallationSettings::setCurrent(*settings);
+    InstallationSettings::setCurrent(settings.value());
 
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM")
                                 : qEnvironmentVariableIsSet("DISPLAY")    ? QByteArray("xcb")

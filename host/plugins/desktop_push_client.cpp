@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,15 +25,31 @@ std::optional<QString> optionalText(const nlohmann::ordered_json &object, const 
         return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
 }
+
+int optionalInt(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, std::numeric_limits<int>::max()));
+}
 } // namespace
 
 DesktopPushClient::DesktopPushClient(QObject *parent)
     : PushClient(parent)
     , m_network(new QNetworkAccessManager(this))
     , m_retry(new QTimer(this))
+    , m_silence(new QTimer(this))
 {
     m_retry->setSingleShot(true);
     connect(m_retry, &QTimer::timeout, this, &DesktopPushClient::connectStream);
+    // A stream that has said nothing, not even a keep-alive, for the read
+    // time-out is dead; ending it opens it again.
+    m_silence->setSingleShot(true);
+    connect(m_silence, &QTimer::timeout, this, [this] {
+        if (m_stream)
+            m_stream->abort();
+    });
 }
 
 DesktopPushClient::~DesktopPushClient()
@@ -48,6 +68,12 @@ QCoro::Task<void> DesktopPushClient::initialize(nlohmann::ordered_json options)
         throw PlatformError("the push channel's address is not a web address");
     m_url = parsed;
     m_apiKey = options.is_object() ? optionalText(options, "apiKey").value_or(QString()).toUtf8() : QByteArray();
+    const auto network = options.is_object() ? options.find("network") : options.end();
+    if (network != options.end() && network->is_object()) {
+        m_userAgent = optionalText(*network, "userAgent").value_or(QString()).toUtf8();
+        m_readTimeoutMs = optionalInt(*network, "readTimeoutMs");
+        m_maxRedirects = optionalInt(*network, "maxRedirects");
+    }
     if (!m_topics.isEmpty())
         connectStream();
     co_return;
@@ -117,9 +143,16 @@ void DesktopPushClient::connectStream()
     request.setRawHeader("Cache-Control", "no-cache");
     if (!m_apiKey.isEmpty())
         request.setRawHeader("X-API-KEY", m_apiKey);
+    if (!m_userAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setMaximumRedirectsAllowed(5);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, m_maxRedirects > 0
+                                                                      ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                      : QNetworkRequest::ManualRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_maxRedirects);
     m_stream = m_network->get(request);
+    if (m_readTimeoutMs > 0)
+        m_silence->start(m_readTimeoutMs);
     m_stream->setReadBufferSize(64 * 1024);
     connect(m_stream, &QNetworkReply::readyRead, this, &DesktopPushClient::onData);
     connect(m_stream, &QNetworkReply::finished, this, &DesktopPushClient::onEnded);
@@ -129,6 +162,8 @@ void DesktopPushClient::onData()
 {
     if (!m_stream)
         return;
+    if (m_readTimeoutMs > 0)
+        m_silence->start(m_readTimeoutMs);
     if (m_stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         m_stream->readAll();
         return;
@@ -167,6 +202,7 @@ void DesktopPushClient::onData()
 
 void DesktopPushClient::onEnded()
 {
+    m_silence->stop();
     if (m_stream)
         m_stream->deleteLater();
     m_stream = nullptr;

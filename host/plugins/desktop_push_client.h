@@ -6,6 +6,12 @@
 // A broken stream is opened again after a growing pause (up to a minute).
 // Each event {"topic", "title", "body", "data"} arrives as messageReceived.
 // The channel issues no tokens.
+//
+// The application's network policy arrives with the options under "network"
+// ({"userAgent", "readTimeoutMs", "maxRedirects"}): a stream silent for the
+// read time-out is dead and opened again (the channel sends keep-alive
+// comments well within it). Without it, redirects are not followed and the
+// stream waits as long as the connection lasts.
 
 #include "platform/push_client.h"
 
@@ -45,9 +51,15 @@ private:
 
     QNetworkAccessManager *m_network;
     QTimer *m_retry;
+    // The read time-out, kept here: Qt forgets a request's own once it
+    // follows a redirect.
+    QTimer *m_silence;
     QPointer<QNetworkReply> m_stream;
     QUrl m_url;
     QByteArray m_apiKey;
+    QByteArray m_userAgent;
+    int m_readTimeoutMs = 0;
+    int m_maxRedirects = 0;
     QStringList m_topics;
     QByteArray m_buffer;
     QByteArray m_eventData;

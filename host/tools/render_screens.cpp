@@ -78,11 +78,10 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     const int wait = parser.value(u"wait"_s).toInt();
 
-    QString error;
-    if (auto settings = InstallationSettings::load(InstallationSettings::defaultPath(QString()), &error))
-        InstallationSettings::setCurrent(*settings);
+    if (const auto settings = InstallationSettings::load(InstallationSettings::defaultPath(QString())))
+        InstallationSettings::setCurrent(settings.value());
     else
-        std::fprintf(stderr, "qn-screens: settings not loaded: %s\n", qPrintable(error));
+        std::fprintf(stderr, "qn-screens: settings not loaded: %s\n", qPrintable(settings.error()));
     QTemporaryDir prefs;
     SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
     AppConst::setPackageInfo(QStringLiteral(QUENLO_PRODUCT_VERSION));

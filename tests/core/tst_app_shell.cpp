@@ -235,14 +235,11 @@ void TestAppShell::settingsLoadErrors()
     else if (!content.isEmpty())
         writeFile(path, content);
 
-    QString error;
-    const std::optional<InstallationSettings> settings = InstallationSettings::load(path, &error);
+    const Result<InstallationSettings> settings = InstallationSettings::load(path);
     QVERIFY(!settings);
     QFETCH(QString, expectedInError);
-    QVERIFY2(error.contains(expectedInError), qPrintable(error));
-    QVERIFY2(error.contains(fileName), qPrintable(error));
-    // A caller that does not want the reason still gets a clean failure.
-    QVERIFY(!InstallationSettings::load(path));
+    QVERIFY2(settings.error().contains(expectedInError), qPrintable(settings.error()));
+    QVERIFY2(settings.error().contains(fileName), qPrintable(settings.error()));
 }
 
 void TestAppShell::settingsLoadAllKeys()
@@ -275,10 +272,10 @@ void TestAppShell::settingsLoadAllKeys()
                     "whatsapp=919876543210\n");
     QStringList logged;
     Log::setSink([&logged](LogLevel, const QString &line) { logged.append(line); });
-    QString error;
-    const std::optional<InstallationSettings> s = InstallationSettings::load(path, &error);
+    const Result<InstallationSettings> loaded = InstallationSettings::load(path);
     Log::setSink({});
-    QVERIFY2(s, qPrintable(error));
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const InstallationSettings *s = &loaded.value();
     for (const QString &line : std::as_const(logged))
         QVERIFY2(!line.contains(u"word#1"_s) && !line.contains(u"k-123"_s), qPrintable(line));
     QCOMPARE(s->apiBaseUrl, u"https://svc.example.test/public/api/"_s);

@@ -456,7 +456,8 @@ private Q_SLOTS:
     {
         const quint16 port = refusedPort();
         useService(u"http://127.0.0.1:%1/public/api/"_s.arg(port), m_service.apiKey());
-        const QString expected = u"Error: Internal server exception !"_s;
+        // Not the generic text: the request never reached a service, and the toast says so.
+        const QString expected = u"Error: Cannot reach the server"_s;
 
         AuthController auth;
         QCoro::waitFor(auth.signIn(newPhone(), u"secret-1"_s));

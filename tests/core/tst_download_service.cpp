@@ -1,9 +1,11 @@
 #include "core/config/installation_settings.h"
 #include "core/models/download_model.h"
+#include "core/net/network_policy.h"
 #include "platform/platform_registry.h"
 #include "core/services/download_service.h"
 #include "core/services/shared_preferences_services.h"
 
+#include "fixtures/await_result.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/scripted_responder.h"
@@ -83,7 +85,8 @@ private Q_SLOTS:
     void failedTransferLeavesNothing();
     void failedRedownloadKeepsTheEarlierFile();
     void traversalNameStaysInTheDocumentsFolder();
-    void linkWithoutFileNameIsRefused();
+    void unusableLinksAreRefused();
+    void aTricklingTransferIsStopped();
     void transferSendsNoServiceHeaders();
     void concurrentTransfers();
     void indexSurvivesARestart();
@@ -92,9 +95,9 @@ private Q_SLOTS:
 
 private:
     QString documents() const { return m_platform->documents.path; }
-    DownloadResult download(DownloadService &service, const DownloadRequest &request)
+    Result<QString> download(DownloadService &service, const DownloadRequest &request)
     {
-        return QCoro::waitFor(service.downloadFile(request));
+        return fixtures::awaitResult(service.downloadFile(request));
     }
 
     QTemporaryDir m_prefsDir;
@@ -128,6 +131,7 @@ void TestDownloadService::init()
 
 void TestDownloadService::cleanup()
 {
+    NetworkPolicy::setLimits(NetworkPolicy::Limits{});
     m_platform.reset();
 }
 
@@ -218,10 +222,10 @@ void TestDownloadService::downloadLandsInDocumentsWithItsEntry()
     QSignalSpy progress(&service, &DownloadService::progressChanged);
     const QString link = m_service->uploadsUrl() + u"surveying.pdf"_s;
 
-    const DownloadResult result = download(service, noteRequest(link));
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    const Result<QString> result = download(service, noteRequest(link));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     const QString path = documents() + u"/surveying.pdf"_s;
-    QCOMPARE(result.path, path);
+    QCOMPARE(result.value(), path);
     QCOMPARE(readFile(path), m_pdf);
     QCOMPARE(filesUnder(documents()), QStringList{u"surveying.pdf"_s});
 
@@ -278,10 +282,10 @@ void TestDownloadService::noAnnouncedSizeKeepsProgressAtZero()
     DownloadService service;
     QSignalSpy progress(&service, &DownloadService::progressChanged);
     QSignalSpy total(&service, &DownloadService::totalBytesChanged);
-    const DownloadResult result =
+    const Result<QString> result =
         download(service, noteRequest(u"http://127.0.0.1:%1/files/stream.pdf"_s.arg(responder.port())));
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(QFileInfo(result.path).size(), 600 * 1024);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(QFileInfo(result.value()).size(), 600 * 1024);
     // Nothing moves while the size is unknown; the network layer's one report
     // at the end, when the size is finally known, may complete the bar.
     QVERIFY(progress.size() <= 1);
@@ -324,11 +328,10 @@ void TestDownloadService::failedTransferLeavesNothing()
     } // the closed responder's port is free again once it is gone
 
     DownloadService service;
-    const DownloadResult result = download(service, noteRequest(link));
+    const Result<QString> result = download(service, noteRequest(link));
     QVERIFY(!result.ok());
-    QVERIFY(!result.error.isEmpty());
-    QVERIFY(result.path.isEmpty());
-    QVERIFY(!result.error.contains(u"127.0.0.1"_s)); // no link in what a toast shows
+    QVERIFY(!result.error().isEmpty());
+    QVERIFY(!result.error().contains(u"127.0.0.1"_s)); // no link in what a toast shows
     QCOMPARE(filesUnder(documents()), QStringList());
     QCOMPARE(service.getDownloads(), QList<DownloadModel>());
     QVERIFY(SharedPreferencesServices::downloadedNotes().isEmpty());
@@ -345,7 +348,7 @@ void TestDownloadService::failedRedownloadKeepsTheEarlierFile()
     ScriptedResponder responder;
     QVERIFY(responder.start());
     responder.respondAlways(ScriptedResponder::Reply::cutShort("application/pdf", "%PDF-partial", 5000));
-    const DownloadResult result =
+    const Result<QString> result =
         download(service, noteRequest(u"http://127.0.0.1:%1/surveying.pdf"_s.arg(responder.port())));
     QVERIFY(!result.ok());
     QCOMPARE(readFile(documents() + u"/surveying.pdf"_s), m_pdf);
@@ -367,14 +370,14 @@ void TestDownloadService::traversalNameStaysInTheDocumentsFolder()
 
     DownloadService service;
     const QString link = u"http://127.0.0.1:%1/files/..%2F..%2Fescape.pdf"_s.arg(responder.port());
-    const DownloadResult result = download(service, noteRequest(link));
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.path, docs + u"/escape.pdf"_s);
+    const Result<QString> result = download(service, noteRequest(link));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result.value(), docs + u"/escape.pdf"_s);
     QCOMPARE(filesUnder(sandbox.path()), QStringList{u"home/docs/escape.pdf"_s});
     QCOMPARE(service.getDownload(link)->path(), docs + u"/escape.pdf"_s);
 }
 
-void TestDownloadService::linkWithoutFileNameIsRefused()
+void TestDownloadService::unusableLinksAreRefused()
 {
     ScriptedResponder responder;
     QVERIFY(responder.start());
@@ -383,12 +386,15 @@ void TestDownloadService::linkWithoutFileNameIsRefused()
     const QList<QPair<QString, QString>> refused{
         {u"http://127.0.0.1:%1/"_s.arg(responder.port()), u"This link has no file name to save it under."_s},
         {u"http://127.0.0.1:%1/files/%2E%2E"_s.arg(responder.port()), u"This link has no file name to save it under."_s},
-        {u"notes/a.pdf"_s, u"This link cannot be downloaded."_s},
+        {u"notes/a.pdf"_s, u"Only web links (http or https) can be downloaded."_s},
+        {QUrl::fromLocalFile(m_prefsFile).toString(), u"Only web links (http or https) can be downloaded."_s},
+        {u"ftp://127.0.0.1:%1/a.pdf"_s.arg(responder.port()), u"Only web links (http or https) can be downloaded."_s},
+        {u"http:///files/a.pdf"_s, u"Only web links (http or https) can be downloaded."_s},
     };
     for (const auto &[link, error] : refused) {
-        const DownloadResult result = download(service, noteRequest(link));
+        const Result<QString> result = download(service, noteRequest(link));
         QVERIFY2(!result.ok(), qPrintable(link));
-        QCOMPARE(result.error, error);
+        QCOMPARE(result.error(), error);
         QVERIFY(!service.downloading());
     }
     QCOMPARE(responder.requests().size(), 0);
@@ -396,10 +402,32 @@ void TestDownloadService::linkWithoutFileNameIsRefused()
     QCOMPARE(service.getDownloads(), QList<DownloadModel>());
 
     // A name with a space that the service left unencoded is still a file name.
-    const DownloadResult spaced =
+    const Result<QString> spaced =
         download(service, noteRequest(u"http://127.0.0.1:%1/files/My Notes.pdf"_s.arg(responder.port())));
-    QVERIFY2(spaced.ok(), qPrintable(spaced.error));
-    QCOMPARE(spaced.path, documents() + u"/My Notes.pdf"_s);
+    QVERIFY2(spaced.ok(), qPrintable(spaced.error()));
+    QCOMPARE(spaced.value(), documents() + u"/My Notes.pdf"_s);
+}
+
+// A byte now and then keeps the read time-out from ever firing; the least
+// progress per period still ends the transfer, and it fails like any other.
+void TestDownloadService::aTricklingTransferIsStopped()
+{
+    NetworkPolicy::Limits limits;
+    limits.stallPeriod = std::chrono::milliseconds(400);
+    limits.stallBytes = 1024;
+    NetworkPolicy::setLimits(limits);
+    ScriptedResponder responder;
+    QVERIFY(responder.start());
+    responder.respondAlways(ScriptedResponder::Reply::trickle("application/pdf", QByteArray(64 * 1024, 'p'), 50));
+
+    DownloadService service;
+    const Result<QString> result =
+        download(service, noteRequest(u"http://127.0.0.1:%1/files/slow.pdf"_s.arg(responder.port())));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error(), u"The download stalled and was stopped."_s);
+    QCOMPARE(filesUnder(documents()), QStringList());
+    QCOMPARE(service.getDownloads(), QList<DownloadModel>());
+    QVERIFY(!service.downloading());
 }
 
 void TestDownloadService::transferSendsNoServiceHeaders()
@@ -417,7 +445,7 @@ void TestDownloadService::transferSendsNoServiceHeaders()
     const ScriptedResponder::Request request = responder.requests().constFirst();
     QCOMPARE(request.method, QByteArray("GET"));
     QVERIFY(request.header("x-api-key").isEmpty());
-    QVERIFY(!request.header("user-agent").contains("iOS"));
+    QCOMPARE(request.header("user-agent"), NetworkPolicy::userAgent());
 }
 
 void TestDownloadService::concurrentTransfers()
@@ -425,10 +453,10 @@ void TestDownloadService::concurrentTransfers()
     DownloadService service;
     const QString first = m_service->uploadsUrl() + u"surveying.pdf"_s;
     const QString second = m_service->uploadsUrl() + u"class.mp4"_s;
-    QCoro::Task<DownloadResult> a = service.downloadFile(noteRequest(first));
-    QCoro::Task<DownloadResult> b = service.downloadFile(noteRequest(second));
-    QVERIFY(QCoro::waitFor(std::move(a)).ok());
-    QVERIFY(QCoro::waitFor(std::move(b)).ok());
+    QCoro::Task<Result<QString>> a = service.downloadFile(noteRequest(first));
+    QCoro::Task<Result<QString>> b = service.downloadFile(noteRequest(second));
+    QVERIFY(fixtures::awaitResult(std::move(a)).ok());
+    QVERIFY(fixtures::awaitResult(std::move(b)).ok());
     // Entries of transfers that end at different times are both kept.
     QCOMPARE(service.getDownloads().size(), 2);
     QVERIFY(service.isDownloaded(first) && service.isDownloaded(second));
@@ -437,13 +465,13 @@ void TestDownloadService::concurrentTransfers()
     auto hanging = std::make_unique<ScriptedResponder>();
     QVERIFY(hanging->start());
     hanging->respondAlways(ScriptedResponder::Reply::hang());
-    QCoro::Task<DownloadResult> slow =
+    QCoro::Task<Result<QString>> slow =
         service.downloadFile(noteRequest(u"http://127.0.0.1:%1/slow.pdf"_s.arg(hanging->port())));
     QTRY_COMPARE(hanging->requests().size(), 1);
-    QVERIFY(QCoro::waitFor(service.downloadFile(noteRequest(first))).ok());
+    QVERIFY(fixtures::awaitResult(service.downloadFile(noteRequest(first))).ok());
     QVERIFY(service.downloading());
     hanging.reset(); // the server goes away mid-transfer
-    QVERIFY(!QCoro::waitFor(std::move(slow)).ok());
+    QVERIFY(!fixtures::awaitResult(std::move(slow)).ok());
     QVERIFY(!service.downloading());
     QVERIFY(!QFile::exists(documents() + u"/slow.pdf"_s));
 }
@@ -475,13 +503,13 @@ void TestDownloadService::deleteFile()
 
     // A path with no entry: an error, nothing touched.
     QVERIFY(writeFile(documents() + u"/stray.pdf"_s, "stray"));
-    QCOMPARE(QCoro::waitFor(service.deleteFile(documents() + u"/stray.pdf"_s)), u"File not found"_s);
+    QCOMPARE(fixtures::awaitResult(service.deleteFile(documents() + u"/stray.pdf"_s)).error(), u"File not found"_s);
     QVERIFY(QFile::exists(documents() + u"/stray.pdf"_s));
     QCOMPARE(SharedPreferencesServices::downloadedNotes(), indexBefore);
 
     // An existing entry: file and entry go.
     const QString videoPath = documents() + u"/class.mp4"_s;
-    QCOMPARE(QCoro::waitFor(service.deleteFile(videoPath)), QString());
+    QVERIFY(fixtures::awaitResult(service.deleteFile(videoPath)).ok());
     QVERIFY(!QFile::exists(videoPath));
     QVERIFY(!service.isDownloaded(video));
     QVERIFY(service.isDownloaded(note));
@@ -489,7 +517,7 @@ void TestDownloadService::deleteFile()
     // An entry whose file was removed outside the application: the entry goes.
     const QString notePath = documents() + u"/other.pdf"_s;
     QVERIFY(QFile::remove(notePath));
-    QCOMPARE(QCoro::waitFor(service.deleteFile(notePath)), QString());
+    QVERIFY(fixtures::awaitResult(service.deleteFile(notePath)).ok());
     QCOMPARE(service.getDownloads(), QList<DownloadModel>());
     QCOMPARE(SharedPreferencesServices::downloadedNotes(), u"[]"_s);
 }

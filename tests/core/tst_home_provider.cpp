@@ -421,7 +421,7 @@ private Q_SLOTS:
                 u"Limits"_s,
                 u"Notes 2"_s,
                 u"https://media.example/removed.pdf"_s) };
-        QCOMPARE(QCoro::waitFor(m_env->home().downloadService()->saveDownloads(index)), QString());
+        QVERIFY(QCoro::waitFor(m_env->home().downloadService()->saveDownloads(index)).ok());
         QCOMPARE(m_env->home().downloads().size(), qsizetype(2));
 
         QSignalSpy changed(&m_env->home(), &HomeProvider::changed);

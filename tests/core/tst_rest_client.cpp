@@ -2,8 +2,11 @@
 // how it survives replies no honest service gives.
 
 #include "core/config/installation_settings.h"
+#include "fixtures/await_result.h"
 #include "fixtures/scripted_responder.h"
 #include "core/log.h"
+#include "core/net/network_policy.h"
+#include "core/net/transport_failure.h"
 #include "core/services/dio_service.h"
 
 #include <QElapsedTimer>
@@ -22,7 +25,13 @@ RestReply send(const QByteArray &method, const QString &path, const QString &que
                std::optional<Json> body = std::nullopt)
 {
     const auto client = DioService::client();
-    return QCoro::waitFor(client->send(method, path, query, std::move(body)));
+    return fixtures::awaitResult(client->send(method, path, query, std::move(body)));
+}
+
+// The service answered with a success status.
+bool succeeded(const RestReply &reply)
+{
+    return reply && reply.value().ok();
 }
 
 } // namespace
@@ -42,7 +51,11 @@ private Q_SLOTS:
         Log::setSink([this](LogLevel level, const QString &line) { m_log.append({level, line}); });
     }
 
-    void cleanupTestCase() { Log::setSink({}); }
+    void cleanupTestCase()
+    {
+        Log::setSink({});
+        NetworkPolicy::setLimits(NetworkPolicy::Limits{});
+    }
 
     void init()
     {
@@ -50,8 +63,7 @@ private Q_SLOTS:
         settings.apiBaseUrl = m_responder.baseUrl();
         settings.apiKey = u"secret-key-42"_s;
         InstallationSettings::setCurrent(settings);
-        DioService::setTimeout(std::chrono::seconds(60));
-        DioService::setMaxBodyBytes(64 * 1024 * 1024);
+        NetworkPolicy::setLimits(NetworkPolicy::Limits{});
         m_responder.clearRequests();
         m_log.clear();
     }
@@ -59,9 +71,9 @@ private Q_SLOTS:
     void everyRequestCarriesTheConfiguredHeaders()
     {
         m_responder.respondAlways(Reply::json(200, "{}"));
-        QVERIFY(send("POST", u"rest/items"_s, {}, Json{{"a", 1}}).ok());
-        QVERIFY(send("PATCH", u"rest/items"_s, u"per_page=20"_s).ok());
-        QVERIFY(send("GET", u"rest/items/1"_s).ok());
+        QVERIFY(succeeded(send("POST", u"rest/items"_s, {}, Json{{"a", 1}})));
+        QVERIFY(succeeded(send("PATCH", u"rest/items"_s, u"per_page=20"_s)));
+        QVERIFY(succeeded(send("GET", u"rest/items/1"_s)));
         const auto requests = m_responder.requests();
         QCOMPARE(requests.size(), 3);
         for (const auto &request : requests) {
@@ -80,14 +92,14 @@ private Q_SLOTS:
     void logsWithoutSecretsParametersOrBodies()
     {
         m_responder.respondAlways(Reply::json(200, "{\"data\":\"private-answer\"}"));
-        send("POST", u"rest/items"_s, u"phone=%2B123"_s, Json{{"password", "hunter2"}});
+        QVERIFY(succeeded(send("POST", u"rest/items"_s, u"phone=%2B123"_s, Json{{"password", "hunter2"}})));
         QCOMPARE(m_log.size(), 2);
         QCOMPARE(m_log.at(0).first, LogLevel::Info);
         QCOMPARE(m_log.at(0).second, u"REST request: POST "_s + m_responder.baseUrl() + u"rest/items"_s);
         QCOMPARE(m_log.at(1).first, LogLevel::Warning);
 
         m_responder.respondAlways(Reply::text(500, "private failure"));
-        send("GET", u"rest/items"_s, u"phone=%2B123"_s);
+        QVERIFY(!succeeded(send("GET", u"rest/items"_s, u"phone=%2B123"_s)));
         QCOMPARE(m_log.size(), 6);
         for (int i = 3; i < 6; ++i)
             QCOMPARE(m_log.at(i).first, LogLevel::Error);
@@ -127,49 +139,75 @@ private Q_SLOTS:
             reply.headers.clear();
         m_responder.respondAlways(reply);
         const RestReply got = send("GET", u"rest/items"_s);
-        QVERIFY(got.ok());
-        QCOMPARE(got.body.has_value(), !expected.isEmpty());
-        if (got.body)
-            QCOMPARE(QByteArray::fromStdString(got.body->dump()), expected);
+        QVERIFY(succeeded(got));
+        const std::optional<Json> &gotBody = got.value().body;
+        QCOMPARE(gotBody.has_value(), !expected.isEmpty());
+        if (gotBody)
+            QCOMPARE(QByteArray::fromStdString(gotBody->dump()), expected);
     }
 
     void failureBodiesAreDecodedToo()
     {
         m_responder.respondAlways(Reply::json(422, "{\"message\":\"bad\"}"));
         RestReply got = send("GET", u"rest/items"_s);
-        QCOMPARE(got.kind, RestReply::Kind::BadResponse);
-        QCOMPARE(got.status, 422);
-        QVERIFY(got.body && (*got.body)["message"] == "bad");
+        QVERIFY(got && !got.value().ok());
+        QCOMPARE(got.value().status, 422);
+        QVERIFY(got.value().body && (*got.value().body)["message"] == "bad");
 
         m_responder.respondAlways(Reply::text(500, "Server Error", "text/html"));
         got = send("GET", u"rest/items"_s);
-        QCOMPARE(got.kind, RestReply::Kind::BadResponse);
-        QVERIFY(got.body && *got.body == "Server Error");
+        QVERIFY(got && !got.value().ok());
+        QVERIFY(got.value().body && *got.value().body == "Server Error");
     }
 
-    // Replies that leave nothing usable are failures without a body.
+    // Replies that leave nothing usable are failures without an answer, and
+    // say why in a few words; the log has the detail.
     void brokenRepliesAreTransportFailures_data()
     {
         QTest::addColumn<Reply>("reply");
-        QTest::newRow("malformed JSON") << Reply::json(200, "{\"data\":[");
-        QTest::newRow("invalid UTF-8 in JSON") << Reply::json(200, "{\"a\":\"\xff\"}");
-        QTest::newRow("cut short") << Reply::cutShort("application/json", "{\"data\":", 5000);
-        QTest::newRow("announced too large") << Reply::cutShort("application/json", "{}", 10'000'000'000LL);
-        QTest::newRow("streamed too large") << Reply::stream("text/plain", 3 * 1024 * 1024, -1);
-        QTest::newRow("redirect loop") << Reply::redirect("/public/api/rest/items");
-        QTest::newRow("redirect to another scheme") << Reply::redirect("ftp://127.0.0.1/x");
+        const QString unreadable = TransportFailure::unreadable();
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("malformed JSON") << Reply::json(200, "{\"data\":[") << unreadable;
+        QTest::newRow("invalid UTF-8 in JSON") << Reply::json(200, "{\"a\":\"\xff\"}") << unreadable;
+        QTest::newRow("cut short") << Reply::cutShort("application/json", "{\"data\":", 5000) << unreadable;
+        QTest::newRow("announced too large") << Reply::cutShort("application/json", "{}", 10'000'000'000LL)
+                                             << unreadable;
+        QTest::newRow("streamed too large") << Reply::stream("text/plain", 3 * 1024 * 1024, -1) << unreadable;
+        QTest::newRow("redirect loop") << Reply::redirect("/public/api/rest/items") << unreadable;
+        QTest::newRow("redirect to another scheme") << Reply::redirect("ftp://127.0.0.1/x") << unreadable;
+        // Never silent for the read time-out, never done before the deadline.
+        QTest::newRow("trickling peer") << Reply::trickle("application/json", QByteArray(200, ' ') + "{}", 100)
+                                        << TransportFailure::timedOut();
     }
 
     void brokenRepliesAreTransportFailures()
     {
         QFETCH(Reply, reply);
-        DioService::setMaxBodyBytes(1024 * 1024);
+        QFETCH(QString, cause);
+        NetworkPolicy::Limits limits;
+        limits.maxRestBodyBytes = 1024 * 1024;
+        limits.readTimeout = std::chrono::milliseconds(1500);
+        limits.restDeadline = std::chrono::milliseconds(1500);
+        NetworkPolicy::setLimits(limits);
         m_responder.respondAlways(reply);
         const RestReply got = send("GET", u"rest/items"_s);
-        QCOMPARE(got.kind, RestReply::Kind::Transport);
-        QVERIFY(!got.body);
-        QVERIFY(!got.errorDescription.isEmpty());
+        QVERIFY(!got);
+        QCOMPARE(got.error(), cause);
         QCOMPARE(m_log.last().first, LogLevel::Error);
+        QVERIFY2(m_log.last().second.startsWith(u"REST failure error: "_s + cause + u" ("_s), qPrintable(m_log.last().second));
+    }
+
+    void aRefusedPortCannotBeReached()
+    {
+        auto closed = std::make_unique<ScriptedResponder>();
+        QVERIFY(closed->start());
+        InstallationSettings settings = InstallationSettings::current();
+        settings.apiBaseUrl = closed->baseUrl();
+        InstallationSettings::setCurrent(settings);
+        closed.reset(); // the port is free again, and nobody listens on it
+        const RestReply got = send("GET", u"rest/items"_s);
+        QVERIFY(!got);
+        QCOMPARE(got.error(), TransportFailure::unreachable());
     }
 
     void followsUpToFiveRedirects()
@@ -184,7 +222,7 @@ private Q_SLOTS:
                                            : QByteArray("/public/api/final"));
         });
         const RestReply got = send("GET", u"rest/items"_s);
-        QVERIFY2(got.ok(), qPrintable(QString::number(got.status) + u' ' + got.errorDescription));
+        QVERIFY2(succeeded(got), qPrintable(got ? QString::number(got.value().status) : got.error()));
         QSet<QByteArray> asked;
         for (const auto &request : m_responder.requests()) {
             asked.insert(request.path);
@@ -214,7 +252,7 @@ private Q_SLOTS:
                 return Reply::json(200, "{}");
             return Reply::redirect("/public/api/moved", status);
         });
-        QVERIFY(send("POST", u"rest/items"_s, {}, Json{{"a", 1}}).ok());
+        QVERIFY(succeeded(send("POST", u"rest/items"_s, {}, Json{{"a", 1}})));
         const auto requests = m_responder.requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.at(1).method, method);
@@ -233,16 +271,16 @@ private Q_SLOTS:
         otherHost.respondAlways(Reply::json(200, "{}"));
 
         m_responder.respondAlways(Reply::redirect(samePort.baseUrl().toUtf8() + "rest/items"));
-        QVERIFY(send("GET", u"rest/items"_s).ok());
+        QVERIFY(succeeded(send("GET", u"rest/items"_s)));
         QCOMPARE(samePort.requests().size(), 1);
         QCOMPARE(samePort.requests().first().header("x-api-key"), "secret-key-42");
 
         m_responder.respondAlways(Reply::redirect(otherHost.baseUrl().toUtf8() + "rest/items"));
         const RestReply refused = send("GET", u"rest/items"_s);
-        QCOMPARE(refused.kind, RestReply::Kind::Transport);
+        QCOMPARE(refused.error(), TransportFailure::unreadable());
         // One more round trip gives a late hop every chance to show up.
         m_responder.respondAlways(Reply::json(200, "{}"));
-        QVERIFY(send("GET", u"rest/items"_s).ok());
+        QVERIFY(succeeded(send("GET", u"rest/items"_s)));
         QVERIFY(otherHost.requests().isEmpty());
     }
 
@@ -253,7 +291,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         const RestReply got = send("GET", u"rest/items"_s);
-        QCOMPARE(got.kind, RestReply::Kind::Transport);
+        QCOMPARE(got.error(), TransportFailure::timedOut());
         QVERIFY(timer.elapsed() < 10'000);
     }
 
@@ -272,8 +310,8 @@ private Q_SLOTS:
         settings.apiBaseUrl = base;
         InstallationSettings::setCurrent(settings);
         const RestReply got = send("GET", u"rest/items"_s);
-        QCOMPARE(got.kind, RestReply::Kind::Transport);
-        QVERIFY(!got.errorDescription.isEmpty());
+        QVERIFY(!got);
+        QVERIFY(!got.error().isEmpty());
     }
 
     void eachClientHasItsOwnConnections()

@@ -6,6 +6,8 @@
 #include "fixtures/ftp_server.h"
 #include "fixtures/scripted_responder.h"
 #include "core/log.h"
+#include "core/net/network_policy.h"
+#include "core/net/transport_failure.h"
 #include "core/services/api_rest_model.h"
 #include "core/services/dio_service.h"
 
@@ -175,6 +177,8 @@ private:
         if (got.details)
             QCOMPARE(got.details->m_name, name);
         QCOMPARE(got.message, message);
+        // The service answered, however oddly: no cause of a missing answer.
+        QCOMPARE(got.transportFailure, std::nullopt);
     }
 
 private Q_SLOTS:
@@ -188,8 +192,10 @@ private Q_SLOTS:
     {
         pointAt(m_responder.baseUrl());
         m_responder.clearRequests();
-        DioService::setTimeout(std::chrono::seconds(60));
+        NetworkPolicy::setLimits(NetworkPolicy::Limits{});
     }
+
+    void cleanupTestCase() { NetworkPolicy::setLimits(NetworkPolicy::Limits{}); }
 
     // ---- JSON forms of the small types
 
@@ -316,12 +322,23 @@ private Q_SLOTS:
         const auto page = value(Item{}.list());
         QCOMPARE(page.currentPage, 0);
         QVERIFY(page.data.isEmpty());
+        QCOMPARE(page.transportFailure, std::optional<QString>(TransportFailure::unreachable()));
 
         pointAt(m_responder.baseUrl());
         m_responder.respondAlways(Reply::hang());
         DioService::setTimeout(std::chrono::milliseconds(300));
         const auto timedOut = value(Item{}.list());
         QCOMPARE(timedOut.currentPage, 0);
+        QCOMPARE(timedOut.transportFailure, std::optional<QString>(TransportFailure::timedOut()));
+
+        // A byte every 100 ms never trips the read time-out; the deadline ends it.
+        NetworkPolicy::Limits limits;
+        limits.restDeadline = std::chrono::milliseconds(800);
+        NetworkPolicy::setLimits(limits);
+        m_responder.respondAlways(Reply::trickle("application/json", QByteArray(kPage).prepend(QByteArray(100, ' ')), 100));
+        const auto trickled = value(Item{}.list());
+        QCOMPARE(trickled.currentPage, 0);
+        QCOMPARE(trickled.transportFailure, std::optional<QString>(TransportFailure::timedOut()));
     }
 
     // ---- get
@@ -366,6 +383,7 @@ private Q_SLOTS:
         const auto got = value(item(u"i1"_s).get());
         QVERIFY(!got.details);
         QCOMPARE(got.message, u"{}"_s);
+        QCOMPARE(got.transportFailure, std::optional<QString>(TransportFailure::unreachable()));
     }
 
     // ---- create
@@ -405,6 +423,7 @@ private Q_SLOTS:
         const auto created = value(item(u"c1"_s).create());
         QVERIFY(!created.details);
         QCOMPARE(created.message, u"null"_s);
+        QCOMPARE(created.transportFailure, std::optional<QString>(TransportFailure::unreachable()));
     }
 
     // ---- createOrUpdate
@@ -454,6 +473,7 @@ private Q_SLOTS:
         const auto saved = value(item(u"u1"_s).createOrUpdate());
         QVERIFY(!saved.details);
         QCOMPARE(saved.message, u"null"_s);
+        QCOMPARE(saved.transportFailure, std::optional<QString>(TransportFailure::unreachable()));
     }
 
     // ---- delete, with the real FTP media store
@@ -637,6 +657,7 @@ private Q_SLOTS:
         const auto exported = value(Item{}.export_());
         QCOMPARE(exported.details, std::nullopt);
         QCOMPARE(exported.message, u"null"_s);
+        QCOMPARE(exported.transportFailure, std::optional<QString>(TransportFailure::unreachable()));
     }
 
 private:

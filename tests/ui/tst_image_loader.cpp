@@ -4,7 +4,9 @@
 
 #include "ui/widgets/image_loader.h"
 
+#include "core/net/network_policy.h"
 #include "fixtures/qn_service.h"
+#include "fixtures/scripted_responder.h"
 
 #include <QCoroTask>
 
@@ -131,6 +133,26 @@ private Q_SLOTS:
             QVERIFY(arrival->image.has_value());
             QVERIFY(arrival->image->isNull());
         }
+    }
+
+    // A host that trickles a picture is given up at the deadline like one
+    // that never answers; the request introduces itself as the policy says.
+    void aTricklingHostGivesANullPicture()
+    {
+        NetworkPolicy::Limits limits;
+        limits.pictureDeadline = std::chrono::milliseconds(500);
+        NetworkPolicy::setLimits(limits);
+        ScriptedResponder host;
+        QVERIFY(host.start());
+        host.respondAlways(ScriptedResponder::Reply::trickle("image/png", QByteArray(4096, 'p'), 50));
+
+        QObject receiver;
+        const auto arrival = fetch(QUrl(u"http://127.0.0.1:%1/pictures/slow.png"_s.arg(host.port())), &receiver);
+        QTRY_VERIFY(arrival->image.has_value());
+        QVERIFY(arrival->image->isNull());
+        QCOMPARE(host.requests().size(), 1);
+        QCOMPARE(host.requests().constFirst().header("user-agent"), NetworkPolicy::userAgent());
+        NetworkPolicy::setLimits(NetworkPolicy::Limits{});
     }
 
     // Tiles asking for one picture share its transfer; a tile that went

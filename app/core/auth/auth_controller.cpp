@@ -208,7 +208,7 @@ QCoro::Task<std::optional<QList<UserModel>>> AuthController::accountsWithPhone(Q
 {
     const auto found = co_await UserModel{}.list(1, 1, Json::object(), {}, phoneWhere(phone));
     if (!answered(found)) {
-        onNoAnswer();
+        onNoAnswer(found.transportFailure);
         co_return std::nullopt;
     }
     co_return found.data;
@@ -220,7 +220,7 @@ QCoro::Task<void> AuthController::completeWithPassword(QString phone, QString pa
     const Json wheres = accountWhere(phone, password);
     const auto match = co_await UserModel{}.list(1, 1, Json::object(), {}, wheres);
     if (!answered(match)) {
-        onNoAnswer();
+        onNoAnswer(match.transportFailure);
         co_return;
     }
     if (match.data.isEmpty()) {
@@ -259,7 +259,7 @@ QCoro::Task<void> AuthController::signUp(QString phone, QString password)
         if (!saved.details) {
             // Nothing was stored on the service: stop before anything is stored here.
             Log::warning(u"Sign-up not saved: "_s + saved.message);
-            stopWithToast(failureText(saved.message));
+            stopWithToast(failureText(saved.message, saved.transportFailure));
             co_return;
         }
         co_await afterManAuth(saved.details, std::move(password));
@@ -344,7 +344,7 @@ QCoro::Task<void> AuthController::deleteProfile()
             // and the account's subscriptions and payments keep their owner.
             const RespModel<UserModel> current = co_await userWithId(uid).get();
             if (!current.details) {
-                stopWithToast(failureText(current.message));
+                stopWithToast(failureText(current.message, current.transportFailure));
                 co_return;
             }
             UserModel::Changes deleted;
@@ -354,7 +354,7 @@ QCoro::Task<void> AuthController::deleteProfile()
                 co_await current.details->copyWith(current.details->deviceId().value_or(QString()), deleted)
                     .createOrUpdate();
             if (!saved.details) {
-                stopWithToast(failureText(saved.message));
+                stopWithToast(failureText(saved.message, saved.transportFailure));
                 co_return;
             }
         }
@@ -433,9 +433,11 @@ void AuthController::onUnknownError()
     stopWithToast(u"Error: "_s + m_defaultErrorMessage);
 }
 
-void AuthController::onNoAnswer()
+void AuthController::onNoAnswer(const std::optional<QString> &transportFailure)
 {
-    onError(HttpFailure{std::nullopt, u"Error: "_s + m_defaultErrorMessage});
+    // A request that never reached the service says why; only a page the
+    // service did answer, but unreadably, falls back to the default text.
+    onError(HttpFailure{std::nullopt, u"Error: "_s + transportFailure.value_or(m_defaultErrorMessage)});
 }
 
 void AuthController::stopWithToast(const QString &message)
@@ -445,7 +447,9 @@ void AuthController::stopWithToast(const QString &message)
     toast(message);
 }
 
-QString AuthController::failureText(const QString &message) const
+QString AuthController::failureText(const QString &message, const std::optional<QString> &transportFailure) const
 {
+    if (transportFailure)
+        return u"Error: "_s + *transportFailure;
     return u"Error: "_s + (meaningful(message) ? message : m_defaultErrorMessage);
 }

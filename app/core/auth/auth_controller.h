@@ -86,13 +86,14 @@ private:
     // Continues a sign-in or a sign-up for a registered number: checks the password.
     QCoro::Task<void> completeWithPassword(QString phone, QString password);
     void onUnknownError();
-    // A list query the service did not answer with a page.
-    void onNoAnswer();
+    // A list query the service did not answer with a page; the cause when
+    // none reached it.
+    void onNoAnswer(const std::optional<QString> &transportFailure = std::nullopt);
     // Ends the running action with a toast.
     void stopWithToast(const QString &message);
-    // The toast of a failed save or read: its message, or the default one
-    // when the reply brought nothing meaningful.
-    QString failureText(const QString &message) const;
+    // The toast of a failed save or read: the cause when no answer came, its
+    // message, or the default one when the reply brought nothing meaningful.
+    QString failureText(const QString &message, const std::optional<QString> &transportFailure = std::nullopt) const;
 
     bool m_loading = false;
     std::optional<UserModel> m_details;

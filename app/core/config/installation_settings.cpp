@@ -68,35 +68,28 @@ QString withTrailingSlash(const QString &address)
     return address + u'/';
 }
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 } // namespace
 
-std::optional<InstallationSettings> InstallationSettings::load(const QString &path, QString *error)
+Result<InstallationSettings> InstallationSettings::load(const QString &path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        setError(error, u"The installation settings file %1 is missing."_s.arg(QDir::toNativeSeparators(path)));
-        return std::nullopt;
+        return Result<InstallationSettings>::failure(
+            u"The installation settings file %1 is missing."_s.arg(QDir::toNativeSeparators(path)));
     }
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        setError(error, u"The installation settings file %1 cannot be read."_s.arg(QDir::toNativeSeparators(path)));
-        return std::nullopt;
+        return Result<InstallationSettings>::failure(
+            u"The installation settings file %1 cannot be read."_s.arg(QDir::toNativeSeparators(path)));
     }
     // Settings files are small; anything far larger is not one.
     const QByteArray content = file.read(1024 * 1024);
     int badLine = 0;
     const std::optional<IniValues> ini = parseIni(content, &badLine);
     if (!ini) {
-        setError(error, u"The installation settings file %1 is not understood at line %2."_s.arg(
-                            QDir::toNativeSeparators(path))
-                            .arg(badLine));
-        return std::nullopt;
+        return Result<InstallationSettings>::failure(
+            u"The installation settings file %1 is not understood at line %2."_s.arg(QDir::toNativeSeparators(path))
+                .arg(badLine));
     }
     const auto text = [&ini](const char *key) { return ini->value(QString::fromLatin1(key)); };
 
@@ -126,9 +119,8 @@ std::optional<InstallationSettings> InstallationSettings::load(const QString &pa
     if (s.apiKey.isEmpty())
         missing << u"key (in [api])"_s;
     if (!missing.isEmpty()) {
-        setError(error, u"The installation settings file %1 lacks %2."_s.arg(QDir::toNativeSeparators(path),
-                                                                             missing.join(u" and "_s)));
-        return std::nullopt;
+        return Result<InstallationSettings>::failure(u"The installation settings file %1 lacks %2."_s.arg(
+            QDir::toNativeSeparators(path), missing.join(u" and "_s)));
     }
     return s;
 }

@@ -4,9 +4,9 @@
 // supplied with it (the path in QUENLO_SETTINGS, else settings.ini in the data
 // folder beside the executable). Never a constant in code.
 
-#include <QString>
+#include "core/result.h"
 
-#include <optional>
+#include <QString>
 
 struct InstallationSettings
 {
@@ -35,8 +35,8 @@ struct InstallationSettings
     QString supportEmail;     // email=
     QString supportWhatsApp;  // whatsapp=
 
-    // Reads the file; on failure returns nothing and puts a user-readable reason in *error.
-    static std::optional<InstallationSettings> load(const QString &path, QString *error = nullptr);
+    // Reads the file; on failure, a reason a person can act on, naming the file.
+    static Result<InstallationSettings> load(const QString &path);
     // The path QUENLO_SETTINGS names, else settings.ini in dataDir.
     static QString defaultPath(const QString &dataDir);
 

@@ -186,9 +186,9 @@ QList<DownloadModel> HomeProvider::downloads() const
 
 QCoro::Task<void> HomeProvider::deleteFile(DownloadModel download)
 {
-    const QString error = co_await m_downloadService->deleteFile(download.path());
-    if (!error.isEmpty())
-        Log::error(u"Removing the download "_s + download.path() + u" failed: "_s + error);
+    const Result<void> removed = co_await m_downloadService->deleteFile(download.path());
+    if (!removed)
+        Log::error(u"Removing the download "_s + download.path() + u" failed: "_s + removed.error());
     notify();
 }
 

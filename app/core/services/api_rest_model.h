@@ -64,17 +64,18 @@ public:
     QCoro::Task<RespModel<T>> get() const
     {
         std::optional<T> record;
-        QCoro::Task<QString> pending = RestOperations::get(self().endpoint(), self().id(), reader(record));
-        QString message = co_await pending;
-        co_return RespModel<T>{std::move(record), std::move(message)};
+        QCoro::Task<RestOperations::Outcome> pending = RestOperations::get(self().endpoint(), self().id(), reader(record));
+        RestOperations::Outcome outcome = co_await pending;
+        co_return envelope(std::move(record), std::move(outcome));
     }
 
     QCoro::Task<RespModel<T>> create() const
     {
         std::optional<T> record;
-        QCoro::Task<QString> pending = RestOperations::create(self().endpoint(), self().toJson(), reader(record));
-        QString message = co_await pending;
-        co_return RespModel<T>{std::move(record), std::move(message)};
+        QCoro::Task<RestOperations::Outcome> pending =
+            RestOperations::create(self().endpoint(), self().toJson(), reader(record));
+        RestOperations::Outcome outcome = co_await pending;
+        co_return envelope(std::move(record), std::move(outcome));
     }
 
     // PUT to the record's id; a record without id goes to a fresh UUID while
@@ -82,10 +83,10 @@ public:
     QCoro::Task<RespModel<T>> createOrUpdate() const
     {
         std::optional<T> record;
-        QCoro::Task<QString> pending =
+        QCoro::Task<RestOperations::Outcome> pending =
             RestOperations::createOrUpdate(self().endpoint(), self().id(), self().toJson(), reader(record));
-        QString message = co_await pending;
-        co_return RespModel<T>{std::move(record), std::move(message)};
+        RestOperations::Outcome outcome = co_await pending;
+        co_return envelope(std::move(record), std::move(outcome));
     }
 
     QCoro::Task<RespModel<bool>> delete_() const
@@ -111,6 +112,11 @@ protected:
 
 private:
     const T &self() const { return static_cast<const T &>(*this); }
+
+    static RespModel<T> envelope(std::optional<T> record, RestOperations::Outcome outcome)
+    {
+        return RespModel<T>{std::move(record), std::move(outcome.message), std::move(outcome.transportFailure)};
+    }
 
     static RestOperations::RecordReader reader(std::optional<T> &target)
     {

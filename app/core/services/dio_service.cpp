@@ -1,41 +1,41 @@
 #include "core/services/dio_service.h"
 
 #include "core/config/installation_settings.h"
-
-namespace {
-
-std::chrono::milliseconds g_timeout{60'000};
-qint64 g_maxBodyBytes = 64 * 1024 * 1024;
-
-} // namespace
+#include "core/net/network_policy.h"
 
 std::unique_ptr<RestClient> DioService::client()
 {
     const InstallationSettings &settings = InstallationSettings::current();
+    const NetworkPolicy::Limits &limits = NetworkPolicy::limits();
     RestClient::Options options;
     options.baseUrl = settings.apiBaseUrl;
     options.apiKey = settings.apiKey;
-    options.timeout = g_timeout;
-    options.maxBodyBytes = g_maxBodyBytes;
+    options.readTimeout = limits.readTimeout;
+    options.deadline = limits.restDeadline;
+    options.maxBodyBytes = limits.maxRestBodyBytes;
     return std::make_unique<RestClient>(std::move(options));
 }
 
 std::chrono::milliseconds DioService::timeout()
 {
-    return g_timeout;
+    return NetworkPolicy::limits().readTimeout;
 }
 
 void DioService::setTimeout(std::chrono::milliseconds timeout)
 {
-    g_timeout = timeout;
+    NetworkPolicy::Limits limits = NetworkPolicy::limits();
+    limits.readTimeout = timeout;
+    NetworkPolicy::setLimits(limits);
 }
 
 qint64 DioService::maxBodyBytes()
 {
-    return g_maxBodyBytes;
+    return NetworkPolicy::limits().maxRestBodyBytes;
 }
 
 void DioService::setMaxBodyBytes(qint64 bytes)
 {
-    g_maxBodyBytes = bytes;
+    NetworkPolicy::Limits limits = NetworkPolicy::limits();
+    limits.maxRestBodyBytes = bytes;
+    NetworkPolicy::setLimits(limits);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Makes the HTTP client of the REST service, freshly configured for each
-// operation from the installation settings.
+// operation from the installation settings and the network policy.
 
 #include "core/services/rest_client.h"
 
@@ -13,11 +13,10 @@ class DioService
 public:
     static std::unique_ptr<RestClient> client();
 
-    // Connect, send and receive time-out (60 s unless a test shortens it).
+    // Two of the network policy's REST limits, for tests that change them: the
+    // read time-out and the largest answer accepted.
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds timeout);
-
-    // Largest response body accepted; a larger one fails the request.
     static qint64 maxBodyBytes();
     static void setMaxBodyBytes(qint64 bytes);
 };

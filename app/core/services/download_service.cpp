@@ -1,12 +1,16 @@
 #include "core/services/download_service.h"
 
 #include "core/log.h"
-#include "platform/documents_folder.h"
-#include "platform/platform_registry.h"
+#include "core/net/network_policy.h"
+#include "core/net/reply_watchdog.h"
 #include "core/services/off_thread.h"
 #include "core/services/shared_preferences_services.h"
+#include "platform/documents_folder.h"
+#include "platform/platform_registry.h"
+#include "platform/web_address.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,7 +18,6 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <QCoroNetworkReply>
 
@@ -25,16 +28,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kMaxRedirects = 5;
-// Restarts whenever bytes move, so only a stalled transfer hits it.
-constexpr int kStallTimeoutMs = 60 * 1000;
-
 using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
 
 // Short sentences for a toast. The link never appears: it may carry
 // parameters that have no place in a log or on screen.
-QString describeFailure(const QNetworkReply &reply)
+QString describeFailure(const QNetworkReply &reply, bool stalled)
 {
+    if (stalled)
+        return u"The download stalled and was stopped."_s;
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300)
         return u"The server answered %1."_s.arg(status);
@@ -45,8 +46,6 @@ QString describeFailure(const QNetworkReply &reply)
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
         return u"The download stalled and was stopped."_s;
-    case QNetworkReply::ProtocolUnknownError:
-        return u"The link cannot be downloaded."_s;
     case QNetworkReply::SslHandshakeFailedError:
         return u"The server's identity could not be verified."_s;
     case QNetworkReply::TooManyRedirectsError:
@@ -155,17 +154,17 @@ bool DownloadService::isDownloaded(const QString &link) const
     return getDownload(link).has_value();
 }
 
-QString DownloadService::storeIndex(const QList<DownloadModel> &downloads)
+Result<void> DownloadService::storeIndex(const QList<DownloadModel> &downloads)
 {
     // The store writes through a temporary file and renames it, so the index
     // on disk is always either the old list or the new one.
     SharedPreferencesServices::setDownloadedNotes(DownloadModel::encodeList(downloads));
     if (SharedPreferencesServices::prefs().status() != QSettings::NoError)
-        return u"The list of downloads could not be saved."_s;
+        return Result<void>::failure(u"The list of downloads could not be saved."_s);
     return {};
 }
 
-QCoro::Task<QString> DownloadService::saveDownloads(QList<DownloadModel> downloads)
+QCoro::Task<Result<void>> DownloadService::saveDownloads(QList<DownloadModel> downloads)
 {
     co_return storeIndex(downloads);
 }
@@ -198,60 +197,88 @@ QString DownloadService::fileNameFor(const QString &link)
     return name;
 }
 
-QCoro::Task<DownloadResult> DownloadService::downloadFile(DownloadRequest request)
+QCoro::Task<Result<QString>> DownloadService::downloadFile(DownloadRequest request)
 {
     Running running(this);
 
-    const QUrl url(request.url, QUrl::TolerantMode);
-    if (!url.isValid() || url.isRelative()) {
-        Log::warning(u"Download refused: not a web address"_s);
-        co_return DownloadResult{{}, u"This link cannot be downloaded."_s};
-    }
-    const QString name = fileNameFor(request.url);
-    if (name.isEmpty()) {
-        Log::warning(u"Download refused: the link names no file"_s);
-        co_return DownloadResult{{}, u"This link has no file name to save it under."_s};
-    }
-
-    QCoro::Task<QString> dirTask = getDownloadDirPath();
-    const QString dir = co_await dirTask;
-    if (dir.isEmpty() || !QDir().mkpath(dir)) {
-        Log::warning(u"Download refused: no documents folder"_s);
-        co_return DownloadResult{{}, u"The documents folder is not available."_s};
-    }
-    const QString path = dir + u'/' + name;
+    QCoro::Task<Result<QString>> validating = validate(request);
+    const Result<QString> path = co_await validating;
+    if (!path)
+        co_return path;
 
     setProgress(0.0);
     setTotalBytes(1);
 
     // Written under a temporary name and renamed on commit, so a failed
     // transfer never leaves a partial file, nor spoils an earlier download.
-    QSaveFile file(path);
+    QSaveFile file(path.value());
     if (!file.open(QIODevice::WriteOnly)) {
         Log::warning(u"Download failed: the file could not be opened: "_s + file.errorString());
-        co_return DownloadResult{{}, u"The file could not be written: "_s + file.errorString()};
+        co_return Result<QString>::failure(u"The file could not be written: "_s + file.errorString());
     }
+    QCoro::Task<Result<void>> transferring = transfer(QUrl(request.url, QUrl::TolerantMode), &file);
+    const Result<void> transferred = co_await transferring;
+    if (!transferred) {
+        file.cancelWriting();
+        co_return Result<QString>::failure(transferred.error());
+    }
+    QCoro::Task<Result<void>> committing = commit(&file);
+    const Result<void> committed = co_await committing;
+    if (!committed)
+        co_return Result<QString>::failure(committed.error());
 
+    const Result<void> indexed = index(request, path.value());
+    if (!indexed)
+        co_return Result<QString>::failure(indexed.error());
+    Log::info(u"Download saved as "_s + QFileInfo(path.value()).fileName());
+    co_return path;
+}
+
+QCoro::Task<Result<QString>> DownloadService::validate(DownloadRequest request)
+{
+    // Only the web: a "file:" or other link would copy whatever it names on
+    // this computer into the documents folder.
+    if (!isWebAddress(QUrl(request.url, QUrl::TolerantMode))) {
+        Log::warning(u"Download refused: not a web address"_s);
+        co_return Result<QString>::failure(u"Only web links (http or https) can be downloaded."_s);
+    }
+    const QString name = fileNameFor(request.url);
+    if (name.isEmpty()) {
+        Log::warning(u"Download refused: the link names no file"_s);
+        co_return Result<QString>::failure(u"This link has no file name to save it under."_s);
+    }
+    QCoro::Task<QString> dirTask = getDownloadDirPath();
+    const QString dir = co_await dirTask;
+    if (dir.isEmpty() || !QDir().mkpath(dir)) {
+        Log::warning(u"Download refused: no documents folder"_s);
+        co_return Result<QString>::failure(u"The documents folder is not available."_s);
+    }
+    co_return Result<QString>::success(dir + u'/' + name);
+}
+
+QCoro::Task<Result<void>> DownloadService::transfer(QUrl url, QSaveFile *file)
+{
+    const NetworkPolicy::Limits &limits = NetworkPolicy::limits();
     QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setMaximumRedirectsAllowed(kMaxRedirects);
-    req.setTransferTimeout(kStallTimeoutMs);
+    NetworkPolicy::prepare(req, limits.readTimeout);
     // The file is kept exactly as served, and a known length can be checked.
     req.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
 
     ReplyPtr reply(m_transferClient->get(req), [](QNetworkReply *r) { r->deleteLater(); });
     reply->setReadBufferSize(kReadBufferBytes);
+    // A peer that trickles a byte now and then never trips the read time-out.
+    const ReplyWatchdog *stall = ReplyWatchdog::withLeastProgress(reply.get(), limits.stallPeriod, limits.stallBytes);
 
     qint64 written = 0;
     QString writeError;
     QByteArray buffer(kReadBufferBytes, Qt::Uninitialized);
-    auto drain = [&file, &written, &writeError, &buffer, r = reply.get()] {
+    auto drain = [file, &written, &writeError, &buffer, r = reply.get()] {
         while (writeError.isEmpty() && r->bytesAvailable() > 0) {
             const qint64 n = r->read(buffer.data(), buffer.size());
             if (n <= 0)
                 return;
-            if (file.write(buffer.constData(), n) != n) {
-                writeError = file.errorString();
+            if (file->write(buffer.constData(), n) != n) {
+                writeError = file->errorString();
                 r->abort(); // last: the awaiting code may run from inside abort()
                 return;
             }
@@ -269,58 +296,56 @@ QCoro::Task<DownloadResult> DownloadService::downloadFile(DownloadRequest reques
 
     QString error;
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool isHttp = url.scheme() == u"http"_s || url.scheme() == u"https"_s;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!writeError.isEmpty())
         error = u"The file could not be written: "_s + writeError;
-    else if (reply->error() != QNetworkReply::NoError)
-        error = describeFailure(*reply);
-    else if (isHttp && (status < 200 || status > 299))
-        error = describeFailure(*reply);
+    else if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+        error = describeFailure(*reply, stall->fired());
     else if (announced.isValid() && announced.toLongLong() != written)
         error = u"The download was interrupted."_s;
+    if (error.isEmpty())
+        co_return Result<void>::success();
+    Log::warning(u"Download failed (network error %1, status %2) from %3: "_s.arg(int(reply->error()))
+                     .arg(status)
+                     .arg(NetworkPolicy::loggable(url))
+                 + error);
+    co_return Result<void>::failure(error);
+}
 
-    if (error.isEmpty()) {
-        // Committing flushes the whole file to disk, which can take a while
-        // for a large one: it runs off the UI thread.
-        OffThread<bool> commit(this, [&file] { return file.commit(); }, [](const QString &) { return false; });
-        if (!co_await commit)
-            error = u"The file could not be written: "_s + file.errorString();
-    } else {
-        file.cancelWriting();
-    }
-    if (!error.isEmpty()) {
-        Log::warning(u"Download failed (network error %1, status %2): "_s.arg(int(reply->error())).arg(status)
-                     + error);
-        co_return DownloadResult{{}, error};
-    }
+QCoro::Task<Result<void>> DownloadService::commit(QSaveFile *file)
+{
+    // Committing flushes the whole file to disk, which can take a while for a
+    // large one: it runs off the UI thread.
+    OffThread<bool> committing(this, [file] { return file->commit(); }, [](const QString &) { return false; });
+    if (!co_await committing)
+        co_return Result<void>::failure(u"The file could not be written: "_s + file->errorString());
+    co_return Result<void>::success();
+}
 
+Result<void> DownloadService::index(const DownloadRequest &request, const QString &path)
+{
     // Read, replace and store with no pause in between, so transfers that end
     // at different times never drop each other's entries.
     QList<DownloadModel> downloads = getDownloads();
     downloads.removeIf([&path](const DownloadModel &entry) { return entry.path() == path; });
     downloads.append(DownloadModel(path, request.course, request.department, request.subject, request.semester,
                                    request.chapter, request.note, request.url));
-    const QString storeError = storeIndex(downloads);
-    if (!storeError.isEmpty())
-        co_return DownloadResult{{}, storeError};
-    Log::info(u"Download saved as "_s + name);
-    co_return DownloadResult{path, {}};
+    return storeIndex(downloads);
 }
 
-QCoro::Task<QString> DownloadService::deleteFile(QString path)
+QCoro::Task<Result<void>> DownloadService::deleteFile(QString path)
 {
     QList<DownloadModel> downloads = getDownloads();
     const auto it = std::find_if(downloads.cbegin(), downloads.cend(),
                                  [&path](const DownloadModel &entry) { return entry.path() == path; });
     if (it == downloads.cend())
-        co_return u"File not found"_s;
+        co_return Result<void>::failure(u"File not found"_s);
 
     // A file removed outside the application is skipped; one that exists but
     // cannot be removed keeps its entry, so the user can try again.
     QFile file(it->path());
     if (file.exists() && !file.remove())
-        co_return u"The file could not be deleted: "_s + file.errorString();
+        co_return Result<void>::failure(u"The file could not be deleted: "_s + file.errorString());
 
     downloads.removeIf([&path](const DownloadModel &entry) { return entry.path() == path; });
     co_return storeIndex(downloads);

@@ -3,22 +3,30 @@
 // The download manager: fetches a note or a recorded class into the user's
 // documents folder and keeps the offline index in the preference store.
 //
-// Failures come back as results, never as exceptions: downloadFile gives a
-// DownloadResult whose `error` is a short sentence a caller can show in a
-// toast; deleteFile gives the error text ("File not found" when the path has
-// no entry), empty on success.
+// A download runs in four steps, each of which may end it: validate (a web
+// address that names a file, and a documents folder to put it in), transfer
+// (streamed into a temporary file), commit (the file takes its name) and
+// index (the entry is recorded). The network policy bounds the transfer: its
+// read time-out, and the least progress a download must make per period.
+//
+// Failures come back as results, never as exceptions: a short sentence a
+// caller can show in a toast ("File not found" when deleting a path that has
+// no entry).
 
 #include "core/models/download_model.h"
+#include "core/result.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <QCoroTask>
 
 #include <optional>
 
 class QNetworkAccessManager;
+class QSaveFile;
 
 // What to fetch, and the labels the offline library shows for it.
 struct DownloadRequest
@@ -30,13 +38,6 @@ struct DownloadRequest
     QString semester;
     QString subject;
     QString url;
-};
-
-struct DownloadResult
-{
-    QString path;  // the local file, set on success
-    QString error; // set on failure
-    bool ok() const { return error.isEmpty(); }
 };
 
 class DownloadService : public QObject
@@ -65,14 +66,15 @@ public:
     std::optional<DownloadModel> getDownload(const QString &link) const;
     bool isDownloaded(const QString &link) const;
 
-    // Fetches the link into the documents folder under the link's file name,
-    // replacing a file of that name, and records it at the end of the index.
-    // A failed transfer leaves no file behind and records nothing.
-    QCoro::Task<DownloadResult> downloadFile(DownloadRequest request);
+    // Fetches the link (http or https only) into the documents folder under
+    // the link's file name, replacing a file of that name, and records it at
+    // the end of the index; the local file's path. A failed transfer leaves no
+    // file behind and records nothing.
+    QCoro::Task<Result<QString>> downloadFile(DownloadRequest request);
     // Removes the entry's file (when it still exists) and every entry for the path.
-    QCoro::Task<QString> deleteFile(QString path);
-    // Stores the list as the index; the error text, empty when it was written.
-    QCoro::Task<QString> saveDownloads(QList<DownloadModel> downloads);
+    QCoro::Task<Result<void>> deleteFile(QString path);
+    // Stores the list as the index.
+    QCoro::Task<Result<void>> saveDownloads(QList<DownloadModel> downloads);
     QCoro::Task<QString> getDownloadDirPath() const;
 
     // The local file name for a link: its last path segment, percent-decoded,
@@ -90,12 +92,18 @@ private:
     class Running;
     friend class Running;
 
+    // The steps of downloadFile, in order.
+    QCoro::Task<Result<QString>> validate(DownloadRequest request);
+    QCoro::Task<Result<void>> transfer(QUrl url, QSaveFile *file);
+    QCoro::Task<Result<void>> commit(QSaveFile *file);
+    Result<void> index(const DownloadRequest &request, const QString &path);
+
     void setReceivedBytes(qint64 value);
     void setTotalBytes(qint64 value);
     void setProgress(double value);
     void setDownloading(bool value);
     void onProgress(qint64 received, qint64 total);
-    QString storeIndex(const QList<DownloadModel> &downloads);
+    Result<void> storeIndex(const QList<DownloadModel> &downloads);
     QString documentsPath() const;
 
     QNetworkAccessManager *m_transferClient;

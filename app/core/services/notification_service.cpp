@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/config/installation_settings.h"
 #include "core/log.h"
+#include "core/net/network_policy.h"
 #include "platform/platform_error.h"
 #include "platform/platform_registry.h"
 #include "core/services/notification_handlers.h"
@@ -137,6 +138,8 @@ nlohmann::ordered_json NotificationService::pushOptions()
     options["url"] = InstallationSettings::current().pushUrl.toStdString();
     // The reference service admits push subscribers by the same key as every request.
     options["apiKey"] = InstallationSettings::current().apiKey.toStdString();
+    // The plug-in cannot reach the core: the network policy travels with the options.
+    options["network"] = NetworkPolicy::pluginOptions();
     return options;
 }
 

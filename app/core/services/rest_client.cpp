@@ -1,9 +1,13 @@
 #include "core/services/rest_client.h"
 
 #include "core/log.h"
+#include "core/net/network_policy.h"
+#include "core/net/reply_watchdog.h"
+#include "core/net/transport_failure.h"
 #include "core/services/query_encoding.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,22 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kMaxRedirects = 5;
 const char *const kOversizedProperty = "quenloOversized";
-
-// A redirect may move to another port or from http to https, but never to
-// another host (the API key goes with every hop) nor to a less secure scheme.
-QString refusalOf(const QUrl &from, const QUrl &to)
-{
-    const QString scheme = to.scheme().toLower();
-    if (scheme != u"http"_s && scheme != u"https"_s)
-        return u"a redirect to the scheme \"%1\" was refused"_s.arg(scheme);
-    if (from.scheme().toLower() == u"https"_s && scheme != u"https"_s)
-        return u"a redirect from https to http was refused"_s;
-    if (to.host().compare(from.host(), Qt::CaseInsensitive) != 0)
-        return u"a redirect to another host was refused"_s;
-    return {};
-}
 
 bool isJsonContentType(const QString &headerValue)
 {
@@ -47,19 +36,6 @@ bool isStatusError(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
-// The address as logged: no user info, no query string.
-QString loggable(const QUrl &url)
-{
-    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-}
-
-void logFailure(const QByteArray &method, const QUrl &url, const RestReply &reply)
-{
-    Log::error(u"REST failure: "_s + QString::fromLatin1(method) + u' ' + loggable(url));
-    Log::error(u"REST failure status: "_s + (reply.status > 0 ? QString::number(reply.status) : u"none"_s));
-    Log::error(u"REST failure error: "_s + reply.errorDescription);
-}
-
 } // namespace
 
 RestClient::RestClient(Options options)
@@ -67,7 +43,7 @@ RestClient::RestClient(Options options)
     , m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_manager->setTransferTimeout(static_cast<int>(m_options.timeout.count()));
+    m_manager->setTransferTimeout(static_cast<int>(m_options.readTimeout.count()));
 }
 
 RestClient::~RestClient()
@@ -87,7 +63,7 @@ QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
     QNetworkRequest request(url);
     if (jsonBody)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("iOS"));
+    request.setRawHeader(QByteArrayLiteral("User-Agent"), NetworkPolicy::restUserAgent());
     request.setRawHeader(QByteArrayLiteral("X-API-KEY"), m_options.apiKey.toUtf8());
     // Redirects are followed by send() itself, which checks every hop before
     // the key goes out with it. Certificates stay verified (no SSL errors are
@@ -95,14 +71,16 @@ QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Counts from the start of the request and restarts on every byte moved,
     // so it bounds the connect, the send and the receive alike.
-    request.setTransferTimeout(static_cast<int>(m_options.timeout.count()));
+    request.setTransferTimeout(static_cast<int>(m_options.readTimeout.count()));
     return request;
 }
 
 QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString query, std::optional<Json> body)
 {
     const QUrl first = address(path, query);
-    Log::info(u"REST request: "_s + QString::fromLatin1(method) + u' ' + loggable(first));
+    Log::info(u"REST request: "_s + QString::fromLatin1(method) + u' ' + NetworkPolicy::loggable(first));
+    // One deadline for the request and all its redirects together.
+    QDeadlineTimer deadline(m_options.deadline);
 
     QUrl url = first;
     std::optional<QByteArray> payload;
@@ -121,24 +99,30 @@ QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString
         }
         // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
         // expression twice across the suspension.
-        QCoro::Task<Exchange> pending = finish(reply);
+        QCoro::Task<Exchange> pending = finish(reply, std::chrono::milliseconds(deadline.remainingTime()));
         Exchange exchange = co_await pending;
         if (!exchange.redirect) {
-            logOutcome(method, first, exchange.reply);
+            logOutcome(method, first, exchange);
             co_return exchange.reply;
         }
 
-        QString refusal = redirects >= kMaxRedirects ? u"more than %1 redirects"_s.arg(kMaxRedirects)
-                                                     : refusalOf(url, *exchange.redirect);
-        if (!refusal.isEmpty()) {
-            RestReply failure;
-            failure.status = exchange.reply.status;
-            failure.errorDescription = refusal;
-            logOutcome(method, first, failure);
-            co_return failure;
+        const Result<void> hop = redirects >= NetworkPolicy::kMaxRedirects
+            ? Result<void>::failure(u"more than %1 redirects"_s.arg(NetworkPolicy::kMaxRedirects))
+            : NetworkPolicy::checkKeyedRedirect(url, *exchange.redirect);
+        const bool late = deadline.hasExpired();
+        if (!hop) {
+            exchange.reply = RestReply::failure(TransportFailure::unreadable());
+            exchange.detail = hop.error();
+        } else if (late) {
+            exchange.reply = RestReply::failure(TransportFailure::timedOut());
+            exchange.detail = u"the deadline passed while redirected"_s;
+        }
+        if (!hop || late) {
+            logOutcome(method, first, exchange);
+            co_return exchange.reply;
         }
         // As browsers do: a 303, and a 301 or 302 after a POST, continue as a GET.
-        const int status = exchange.reply.status;
+        const int status = exchange.status;
         if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
             method = QByteArrayLiteral("GET");
             payload.reset();
@@ -152,27 +136,28 @@ QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<Q
     const QUrl url = address(path);
     // Qt writes the multipart content type with its boundary itself.
     const QNetworkRequest req = request(url, false);
-    Log::info(u"REST request: POST "_s + loggable(url));
+    Log::info(u"REST request: POST "_s + NetworkPolicy::loggable(url));
     QNetworkReply *reply = m_manager->post(req, form.get());
     form.release()->setParent(reply);
-    QCoro::Task<Exchange> pending = finish(reply);
+    QCoro::Task<Exchange> pending = finish(reply, m_options.deadline);
     Exchange exchange = co_await pending;
     // The form has been streamed from its file; it cannot be sent again to
     // another address.
     if (exchange.redirect) {
-        exchange.reply = RestReply{};
-        exchange.reply.errorDescription = u"the upload was redirected"_s;
+        exchange.reply = RestReply::failure(TransportFailure::unreadable());
+        exchange.detail = u"the upload was redirected"_s;
     }
-    logOutcome(QByteArrayLiteral("POST"), url, exchange.reply);
+    logOutcome(QByteArrayLiteral("POST"), url, exchange);
     co_return exchange.reply;
 }
 
-QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr)
+QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr, std::chrono::milliseconds deadline)
 {
     // The reply belongs to this call alone; it goes with the manager at the latest.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(replyPtr, [](QNetworkReply *r) { r->deleteLater(); });
     const QUrl url = reply->url();
     const qint64 cap = m_options.maxBodyBytes;
+    const ReplyWatchdog *watchdog = ReplyWatchdog::withDeadline(reply.get(), deadline);
 
     auto guardSize = [r = reply.get(), cap](qint64 received, qint64 total) {
         if ((received > cap || total > cap) && !r->property(kOversizedProperty).toBool()) {
@@ -194,51 +179,62 @@ QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr)
         co_await reply.get();
 
     Exchange exchange;
-    RestReply &result = exchange.reply;
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    exchange.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
 
     const QByteArray location = reply->rawHeader(QByteArrayLiteral("Location"));
     if (reply->property(kOversizedProperty).toBool()) {
-        result.kind = RestReply::Kind::Transport;
-        result.errorDescription = u"the response body is larger than %1 bytes"_s.arg(cap);
-    } else if (!isStatusError(error) || result.status == 0) {
-        result.kind = RestReply::Kind::Transport;
-        result.errorDescription = reply->errorString();
-        if (result.errorDescription.isEmpty())
-            result.errorDescription = u"no response"_s;
-    } else if (result.status >= 300 && result.status <= 399 && !location.isEmpty()) {
+        exchange.reply = RestReply::failure(TransportFailure::unreadable());
+        exchange.detail = u"the response body is larger than %1 bytes"_s.arg(cap);
+    } else if (watchdog->fired()) {
+        exchange.reply = RestReply::failure(TransportFailure::timedOut());
+        exchange.detail = u"no complete answer within %1 ms"_s.arg(deadline.count());
+    } else if (!isStatusError(error) || exchange.status == 0) {
+        exchange.reply = RestReply::failure(TransportFailure::of(error));
+        exchange.detail = reply->errorString();
+        if (exchange.detail.isEmpty())
+            exchange.detail = u"no response"_s;
+    } else if (exchange.status >= 300 && exchange.status <= 399 && !location.isEmpty()) {
         exchange.redirect = url.resolved(QUrl::fromEncoded(location));
     } else {
         const QByteArray bytes = reply->readAll();
-        result.kind = (result.status >= 200 && result.status <= 299) ? RestReply::Kind::Success
-                                                                    : RestReply::Kind::BadResponse;
-        if (result.kind == RestReply::Kind::BadResponse)
-            result.errorDescription = u"the service answered with status %1"_s.arg(result.status);
-        if (!bytes.isEmpty()) {
-            if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
-                try {
-                    result.body = Json::parse(bytes.constBegin(), bytes.constEnd());
-                } catch (const Json::exception &e) {
-                    // A reply whose body cannot be read carries nothing usable.
-                    result.kind = RestReply::Kind::Transport;
-                    result.body.reset();
-                    result.errorDescription = u"the response body is not valid JSON: "_s + QString::fromUtf8(e.what());
-                }
-            } else {
-                result.body = Json(QString::fromUtf8(bytes).toStdString());
+        RestResponse response;
+        response.status = exchange.status;
+        if (!response.ok())
+            exchange.detail = u"the service answered with status %1"_s.arg(exchange.status);
+        QString unreadable;
+        if (bytes.isEmpty()) {
+            // No body: it stays absent.
+        } else if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
+            try {
+                response.body = Json::parse(bytes.constBegin(), bytes.constEnd());
+            } catch (const Json::exception &e) {
+                unreadable = u"the response body is not valid JSON: "_s + QString::fromUtf8(e.what());
             }
+        } else {
+            response.body = Json(QString::fromUtf8(bytes).toStdString());
+        }
+        if (unreadable.isEmpty()) {
+            exchange.reply = std::move(response);
+        } else {
+            // A reply whose body cannot be read carries nothing usable.
+            exchange.reply = RestReply::failure(TransportFailure::unreadable());
+            exchange.detail = unreadable;
         }
     }
 
     co_return exchange;
 }
 
-void RestClient::logOutcome(const QByteArray &method, const QUrl &url, const RestReply &reply)
+void RestClient::logOutcome(const QByteArray &method, const QUrl &url, const Exchange &exchange)
 {
-    if (reply.ok())
-        Log::warning(u"REST response: "_s + QString::number(reply.status) + u' ' + QString::fromLatin1(method) + u' '
-                     + loggable(url));
-    else
-        logFailure(method, url, reply);
+    const QString request = QString::fromLatin1(method) + u' ' + NetworkPolicy::loggable(url);
+    if (exchange.reply && exchange.reply.value().ok()) {
+        Log::warning(u"REST response: "_s + QString::number(exchange.status) + u' ' + request);
+        return;
+    }
+    Log::error(u"REST failure: "_s + request);
+    Log::error(u"REST failure status: "_s + (exchange.status > 0 ? QString::number(exchange.status) : u"none"_s));
+    Log::error(u"REST failure error: "_s
+               + (exchange.reply ? exchange.detail : exchange.reply.error() + u" ("_s + exchange.detail + u')'));
 }

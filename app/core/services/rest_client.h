@@ -4,16 +4,19 @@
 //
 // One client serves one operation: it owns its own QNetworkAccessManager, so
 // no cookies, connections or credentials survive the operation. Every request
-// carries the JSON content type, the "iOS" user agent and the API key, follows
-// at most 5 redirects (never to a less secure scheme), always verifies
-// certificates and is aborted after the configured time without progress.
-// Redirects are followed here rather than by Qt, so that no hop takes the
-// API key to another host or to a less secure scheme.
+// carries the JSON content type, the service's user agent and the API key,
+// follows at most as many redirects as the network policy allows (never to a
+// less secure scheme), always verifies certificates, and ends when the policy's
+// read time-out or overall deadline runs out. Redirects are followed here
+// rather than by Qt, so that no hop takes the API key to another host or to a
+// less secure scheme.
 //
-// Replies come back as RestReply, never as exceptions: the caller decides what
-// a failure means for it.
+// Replies come back as RestReply, never as exceptions: either the service's
+// answer (whatever its status), or the short cause why none could be had
+// (TransportFailure's words), which the caller may show after "Error: ".
 
 #include "core/models/json_read.h"
+#include "core/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,23 +43,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct RestReply
+// An answer of the service, whatever its status.
+struct RestResponse
 {
-    enum class Kind {
-        Success,       // status 200 to 299
-        BadResponse,   // any other status; the body is the failure body
-        Transport,     // no usable response: refused, time-out, redirect loop, TLS, cut or oversized body
-    };
-
-    Kind kind = Kind::Transport;
-    int status = 0;                // 0 when no status line arrived
+    int status = 0;
     // The body as a plain JSON value: decoded JSON for a JSON content type,
-    // else a JSON text. Absent when the response had no body (or none is usable).
+    // else a JSON text. Absent when the response had no body.
     std::optional<Json> body;
-    QString errorDescription;      // empty on success
 
-    bool ok() const { return kind == Kind::Success; }
+    // Status 200 to 299; any other status carries the failure body.
+    bool ok() const { return status >= 200 && status <= 299; }
 };
+
+// The answer, or why there is none: refused, timed out, cut short,
+// malformed, oversized, or redirected where it may not go.
+using RestReply = Result<RestResponse>;
 
 class RestClient
 {
@@ -65,8 +66,10 @@ public:
     {
         QString baseUrl;
         QString apiKey;
-        std::chrono::milliseconds timeout{60'000};
-        qint64 maxBodyBytes = 64 * 1024 * 1024;
+        // The network policy's REST limits (DioService fills them in).
+        std::chrono::milliseconds readTimeout{};
+        std::chrono::milliseconds deadline{};
+        qint64 maxBodyBytes = 0;
     };
 
     explicit RestClient(Options options);
@@ -89,16 +92,19 @@ public:
     QCoro::Task<RestReply> sendMultipart(QString path, std::unique_ptr<QHttpMultiPart> form);
 
 private:
-    // One request's outcome: a reply, or the address a 3xx sends it to.
+    // One request's outcome: a reply, or the address a 3xx sends it to. The
+    // detail says more than the reply's short cause, for the log only.
     struct Exchange
     {
-        RestReply reply;
+        RestReply reply = RestReply::failure({});
         std::optional<QUrl> redirect;
+        int status = 0;
+        QString detail;
     };
 
     QNetworkRequest request(const QUrl &url, bool jsonBody) const;
-    QCoro::Task<Exchange> finish(QNetworkReply *reply);
-    static void logOutcome(const QByteArray &method, const QUrl &url, const RestReply &reply);
+    QCoro::Task<Exchange> finish(QNetworkReply *reply, std::chrono::milliseconds deadline);
+    static void logOutcome(const QByteArray &method, const QUrl &url, const Exchange &exchange);
 
     Options m_options;
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -44,6 +44,9 @@ struct RespModel
 {
     std::optional<T> details;
     QString message;
+    // Set when no answer of the service could be used (refused, timed out,
+    // unreadable): the short cause a caller may show after "Error: ".
+    std::optional<QString> transportFailure = std::nullopt;
 
     // {"details": …, "message": …}; absent details are written as null.
     Json toJson() const
@@ -77,6 +80,8 @@ struct PageInfo
     std::optional<QString> prevPageUrl;
     std::optional<qint64> to;
     std::optional<qint64> total;
+    // Set when no answer of the service could be used, as in RespModel.
+    std::optional<QString> transportFailure;
 
     // Reads every member but "data" from a page object; throws DecodeError on
     // a member of the wrong type.

@@ -125,7 +125,7 @@ QStringList RestOperations::mediaFileNames(const Json &record)
 QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64 perPage, Json filter, Json joins,
                                            Json wheres, QString sortBy, PageReader readData)
 {
-    RestReply reply;
+    RestReply reply = RestReply::failure({});
     try {
         const Json params = query::listParameters(page, perPage, filter, joins, wheres, sortBy);
         const bool joined = joins.is_array() && !joins.empty();
@@ -142,9 +142,9 @@ QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64
         co_return empty;
     }
 
-    if (reply.ok()) {
+    if (reply && reply.value().ok()) {
         try {
-            co_return decodePage(reply.body, readData);
+            co_return decodePage(reply.value().body, readData);
         } catch (const std::exception &e) {
             Log::error(u"list of "_s + endpoint + u" failed: "_s + describe(e));
             PageInfo empty;
@@ -152,64 +152,80 @@ QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64
             co_return empty;
         }
     }
-    // A failure answer is read as a page too; when it is not one, the caller hears of it.
+    // A failure answer is read as a page too (no answer reads as an empty
+    // one); when it is not one, the caller hears of it.
+    PageInfo failed;
     try {
-        co_return decodePage(reply.body, readData);
+        failed = decodePage(reply ? reply.value().body : std::nullopt, readData);
     } catch (const std::exception &e) {
         throw RestError("the failure answer of " + endpoint.toStdString() + " is not a page: " + e.what());
     }
+    if (!reply)
+        failed.transportFailure = reply.error();
+    co_return failed;
 }
 
-QCoro::Task<QString> RestOperations::get(QString endpoint, QString id, RecordReader read)
+QCoro::Task<RestOperations::Outcome> RestOperations::get(QString endpoint, QString id, RecordReader read)
 {
     try {
         const auto client = DioService::client();
         QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("GET"), recordPath(endpoint, id));
         const RestReply reply = co_await pending;
-        if (reply.ok()) {
-            read(jsonread::requiredObject(reply.body.value_or(Json()), "data"));
-            co_return serviceMessage(reply.body);
+        if (!reply)
+            co_return Outcome{u"{}"_s, reply.error()};
+        const RestResponse &response = reply.value();
+        if (response.ok()) {
+            read(jsonread::requiredObject(response.body.value_or(Json()), "data"));
+            co_return Outcome{serviceMessage(response.body), std::nullopt};
         }
-        co_return serviceMessage(reply.body && reply.body->is_object() ? *reply.body : Json::object());
+        co_return Outcome{serviceMessage(response.body && response.body->is_object() ? *response.body : Json::object()),
+                          std::nullopt};
     } catch (const std::exception &e) {
         Log::error(u"get of "_s + endpoint + u" failed: "_s + describe(e));
-        co_return u"ApiError: "_s + describe(e);
+        co_return Outcome{u"ApiError: "_s + describe(e), std::nullopt};
     }
 }
 
-QCoro::Task<QString> RestOperations::create(QString endpoint, Json record, RecordReader read)
+QCoro::Task<RestOperations::Outcome> RestOperations::create(QString endpoint, Json record, RecordReader read)
 {
     try {
         const auto client = DioService::client();
         QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("POST"), u"rest/"_s + endpoint, {}, record);
         const RestReply reply = co_await pending;
-        if (reply.ok()) {
-            const Json body = reply.body.value_or(Json());
+        if (!reply)
+            co_return Outcome{serviceMessage(std::nullopt), reply.error()};
+        const RestResponse &response = reply.value();
+        if (response.ok()) {
+            const Json body = response.body.value_or(Json());
             const Json *data = jsonread::member(body, "data");
             read(data ? *data : record);
-            co_return serviceMessage(reply.body);
         }
-        co_return serviceMessage(reply.body);
+        co_return Outcome{serviceMessage(response.body), std::nullopt};
     } catch (const std::exception &e) {
         Log::error(u"create of "_s + endpoint + u" failed: "_s + describe(e));
-        co_return u"ApiError: "_s + describe(e);
+        co_return Outcome{u"ApiError: "_s + describe(e), std::nullopt};
     }
 }
 
-QCoro::Task<QString> RestOperations::createOrUpdate(QString endpoint, QString id, Json record, RecordReader read)
+QCoro::Task<RestOperations::Outcome> RestOperations::createOrUpdate(QString endpoint, QString id, Json record,
+                                                                    RecordReader read)
 {
     try {
         const QString pathId = id.isEmpty() ? newId() : id;
         const auto client = DioService::client();
         QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("PUT"), recordPath(endpoint, pathId), {}, record);
         const RestReply reply = co_await pending;
-        if (reply.ok()) {
-            read(jsonread::requiredObject(reply.body.value_or(Json()), "data"));
-            co_return serviceMessage(reply.body);
+        if (!reply)
+            co_return Outcome{serviceMessage(std::nullopt), reply.error()};
+        const RestResponse &response = reply.value();
+        if (response.ok()) {
+            read(jsonread::requiredObject(response.body.value_or(Json()), "data"));
+            co_return Outcome{serviceMessage(response.body), std::nullopt};
         }
-        co_return serviceMessage(reply.body && reply.body->is_object() ? reply.body : std::nullopt);
+        co_return Outcome{serviceMessage(response.body && response.body->is_object() ? response.body : std::nullopt),
+                          std::nullopt};
     } catch (const std::exception &e) {
-        co_return describe(e);
+        co_return Outcome{describe(e), std::nullopt};
     }
 }
 
@@ -244,13 +260,18 @@ QCoro::Task<RespModel<QString>> RestOperations::upload(QString endpoint, std::op
     const auto client = DioService::client();
     QCoro::Task<RestReply> pending = client->sendMultipart(u"/file/"_s + endpoint, std::move(form));
     const RestReply reply = co_await pending;
-    if (reply.ok())
-        co_return RespModel<QString>{readUrl(reply.body), serviceMessage(reply.body)};
-
-    Log::error(u"Upload Error :"_s + bodyText(reply.body));
-    if (!reply.body)
-        throw RestError("the upload failed: " + reply.errorDescription.toStdString());
-    co_return RespModel<QString>{readUrl(reply.body), serviceMessage(reply.body)};
+    if (!reply) {
+        Log::error(u"Upload Error :"_s + bodyText(std::nullopt));
+        throw RestError("the upload failed: " + reply.error().toStdString());
+    }
+    const RestResponse &response = reply.value();
+    if (!response.ok()) {
+        Log::error(u"Upload Error :"_s + bodyText(response.body));
+        if (!response.body)
+            throw RestError("the upload failed: the service answered " + std::to_string(response.status)
+                            + " without a body");
+    }
+    co_return RespModel<QString>{readUrl(response.body), serviceMessage(response.body)};
 }
 
 QCoro::Task<RespModel<QString>> RestOperations::exportDocument(QString endpoint)
@@ -259,15 +280,19 @@ QCoro::Task<RespModel<QString>> RestOperations::exportDocument(QString endpoint)
         const auto client = DioService::client();
         QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("GET"), u"export/"_s + endpoint);
         const RestReply reply = co_await pending;
-        if (reply.ok()) {
-            if (reply.body && !reply.body->is_string())
-                throw DecodeError(std::string("the exported document is ") + reply.body->type_name() + ", not text");
+        if (!reply)
+            co_return RespModel<QString>{std::nullopt, serviceMessage(std::nullopt), reply.error()};
+        const RestResponse &response = reply.value();
+        if (response.ok()) {
+            if (response.body && !response.body->is_string())
+                throw DecodeError(std::string("the exported document is ") + response.body->type_name()
+                                  + ", not text");
             std::optional<QString> document;
-            if (reply.body)
-                document = jsonread::toQString(reply.body->get_ref<const std::string &>());
+            if (response.body)
+                document = jsonread::toQString(response.body->get_ref<const std::string &>());
             co_return RespModel<QString>{std::move(document), u"Success"_s};
         }
-        co_return RespModel<QString>{std::nullopt, serviceMessage(reply.body)};
+        co_return RespModel<QString>{std::nullopt, serviceMessage(response.body)};
     } catch (const std::exception &e) {
         co_return RespModel<QString>{std::nullopt, describe(e)};
     }

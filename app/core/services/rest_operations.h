@@ -19,7 +19,8 @@
 // | export         | text, "Success"    | service message                   | "null"             | error                |
 //
 // The service message of a body is its "message" member when it is an object
-// that has one, else its text form ("null" when there is no body).
+// that has one, else its text form ("null" when there is no body). Where no
+// answer could be had, the envelope's transportFailure also says why.
 //
 // Every argument is taken by value: the operations outlive the caller's
 // temporaries once they first suspend.
@@ -44,12 +45,19 @@ public:
     // object) and keeps the records only when all of them decode.
     using PageReader = std::function<void(const Json &data)>;
 
+    // What get, create and createOrUpdate hand back besides the record.
+    struct Outcome
+    {
+        QString message;
+        std::optional<QString> transportFailure;
+    };
+
     static QCoro::Task<PageInfo> list(QString endpoint, qint64 page, qint64 perPage, Json filter, Json joins,
                                       Json wheres, QString sortBy, PageReader readData);
-    // These three return the envelope's message; `read` has stored the record on success.
-    static QCoro::Task<QString> get(QString endpoint, QString id, RecordReader read);
-    static QCoro::Task<QString> create(QString endpoint, Json record, RecordReader read);
-    static QCoro::Task<QString> createOrUpdate(QString endpoint, QString id, Json record, RecordReader read);
+    // `read` has stored the record on success.
+    static QCoro::Task<Outcome> get(QString endpoint, QString id, RecordReader read);
+    static QCoro::Task<Outcome> create(QString endpoint, Json record, RecordReader read);
+    static QCoro::Task<Outcome> createOrUpdate(QString endpoint, QString id, Json record, RecordReader read);
     // Removes the record's stored files from the media store, then the record.
     static QCoro::Task<RespModel<bool>> remove(QString endpoint, QString id, Json record);
     // Throws RestError where the table above says it raises.

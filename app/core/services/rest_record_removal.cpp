@@ -24,10 +24,15 @@ QCoro::Task<RespModel<bool>> RestOperations::remove(QString endpoint, QString id
         const auto client = DioService::client();
         QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("DELETE"), recordPath(endpoint, id));
         const RestReply reply = co_await pending;
-        if (reply.ok())
-            co_return RespModel<bool>{true, serviceMessage(reply.body)};
-        Log::error(u"delete of "_s + endpoint + u" failed: "_s + bodyText(reply.body));
-        co_return RespModel<bool>{false, serviceMessage(reply.body)};
+        if (!reply) {
+            Log::error(u"delete of "_s + endpoint + u" failed: "_s + bodyText(std::nullopt));
+            co_return RespModel<bool>{false, serviceMessage(std::nullopt), reply.error()};
+        }
+        const RestResponse &response = reply.value();
+        if (response.ok())
+            co_return RespModel<bool>{true, serviceMessage(response.body)};
+        Log::error(u"delete of "_s + endpoint + u" failed: "_s + bodyText(response.body));
+        co_return RespModel<bool>{false, serviceMessage(response.body)};
     } catch (const std::exception &e) {
         Log::error(u"delete of "_s + endpoint + u" failed: "_s + QString::fromUtf8(e.what()));
         co_return RespModel<bool>{false, QString::fromUtf8(e.what())};

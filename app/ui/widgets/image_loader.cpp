@@ -1,6 +1,8 @@
 #include "ui/widgets/image_loader.h"
 
 #include "core/log.h"
+#include "core/net/network_policy.h"
+#include "core/net/reply_watchdog.h"
 #include "platform/web_address.h"
 
 #include <QCoreApplication>
@@ -64,7 +66,6 @@ ImageLoader::ImageLoader(QObject *parent)
     cache->setCacheDirectory(dir);
     cache->setMaximumCacheSize(kDiskCacheBytes);
     m_network->setCache(cache);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
@@ -87,15 +88,18 @@ void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
     if (started)
         return;
 
+    const NetworkPolicy::Limits &limits = NetworkPolicy::limits();
     QNetworkRequest request(url);
+    NetworkPolicy::prepare(request, limits.pictureReadTimeout);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setTransferTimeout(30000);
-    request.setMaximumRedirectsAllowed(5);
     QNetworkReply *reply = m_network->get(request);
+    // A host that trickles the picture would otherwise keep its tiles waiting.
+    ReplyWatchdog::withDeadline(reply, limits.pictureDeadline);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            Log::debug(u"Picture not loaded: "_s + reply->errorString());
+            Log::debug(u"Picture not loaded from "_s + NetworkPolicy::loggable(reply->url()) + u": "_s
+                       + reply->errorString());
             finish(key, QImage());
             return;
         }
