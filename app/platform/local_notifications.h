@@ -96,15 +96,13 @@ public:
     virtual QCoro::Task<bool> requestSystemPermission() = 0;
     // Asks for the permissions on one channel; true when granted.
     virtual QCoro::Task<bool> requestPermissionToSendNotifications(
-        const QString &channelKey, const QList<NotificationPermission> &permissions) = 0;
+        QString channelKey, QList<NotificationPermission> permissions) = 0;
     // Registers or replaces one channel.
-    virtual QCoro::Task<void> setChannel(const NotificationChannel &channel, bool forceUpdate) = 0;
-    virtual QCoro::Task<bool> initialize(const QString &defaultIcon,
-                                         const QList<NotificationChannel> &channels,
-                                         const QList<NotificationChannelGroup> &groups,
-                                         bool debug) = 0;
+    virtual QCoro::Task<void> setChannel(NotificationChannel channel, bool forceUpdate) = 0;
+    virtual QCoro::Task<bool> initialize(QString defaultIcon, QList<NotificationChannel> channels,
+                                         QList<NotificationChannelGroup> groups, bool debug) = 0;
     // Shows a notification; one with the id of a notification on screen replaces it.
-    virtual QCoro::Task<bool> createNotification(const LocalNotificationContent &content) = 0;
+    virtual QCoro::Task<bool> createNotification(LocalNotificationContent content) = 0;
 
 Q_SIGNALS:
     void notificationCreated(const ReceivedNotification &notification);

@@ -30,9 +30,9 @@ public:
     using QObject::QObject;
 
     // Connects with the service's options (installation settings).
-    virtual QCoro::Task<void> initialize(const nlohmann::ordered_json &options) = 0;
+    virtual QCoro::Task<void> initialize(nlohmann::ordered_json options) = 0;
     virtual QCoro::Task<void> setAutoInitEnabled(bool enabled) = 0;
-    virtual QCoro::Task<void> subscribeToTopic(const QString &topic) = 0;
+    virtual QCoro::Task<void> subscribeToTopic(QString topic) = 0;
     // True when messages may be received.
     virtual QCoro::Task<bool> requestPermission() = 0;
     virtual QCoro::Task<void> deleteToken() = 0;

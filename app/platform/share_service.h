@@ -13,6 +13,6 @@ class QUENLO_PLATFORM_EXPORT ShareService
 public:
     virtual ~ShareService();
     // Offers the file at path under the suggested name.
-    virtual QCoro::Task<void> shareFile(const QString &path, const QString &suggestedName) = 0;
-    virtual QCoro::Task<void> shareText(const QString &text) = 0;
+    virtual QCoro::Task<void> shareFile(QString path, QString suggestedName) = 0;
+    virtual QCoro::Task<void> shareText(QString text) = 0;
 };

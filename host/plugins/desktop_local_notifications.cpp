@@ -64,22 +64,21 @@ QCoro::Task<bool> DesktopLocalNotifications::requestSystemPermission()
 }
 
 QCoro::Task<bool> DesktopLocalNotifications::requestPermissionToSendNotifications(
-    const QString &channelKey, const QList<NotificationPermission> &)
+    QString channelKey, QList<NotificationPermission>)
 {
     co_return serverAvailable() && (channelKey.isEmpty() || m_channels.contains(channelKey));
 }
 
-QCoro::Task<void> DesktopLocalNotifications::setChannel(const NotificationChannel &channel, bool forceUpdate)
+QCoro::Task<void> DesktopLocalNotifications::setChannel(NotificationChannel channel, bool forceUpdate)
 {
     if (forceUpdate || !m_channels.contains(channel.key))
         m_channels.insert(channel.key, channel);
     co_return;
 }
 
-QCoro::Task<bool> DesktopLocalNotifications::initialize(const QString &defaultIcon,
-                                                        const QList<NotificationChannel> &channels,
-                                                        const QList<NotificationChannelGroup> &,
-                                                        bool)
+QCoro::Task<bool> DesktopLocalNotifications::initialize(QString defaultIcon,
+                                                        QList<NotificationChannel> channels,
+                                                        QList<NotificationChannelGroup>, bool)
 {
     m_icon = defaultIcon;
     for (const NotificationChannel &channel : channels)
@@ -87,7 +86,7 @@ QCoro::Task<bool> DesktopLocalNotifications::initialize(const QString &defaultIc
     co_return serverAvailable();
 }
 
-QCoro::Task<bool> DesktopLocalNotifications::createNotification(const LocalNotificationContent &content)
+QCoro::Task<bool> DesktopLocalNotifications::createNotification(LocalNotificationContent content)
 {
     if (!m_channels.contains(content.channelKey))
         throw PlatformError("no notification channel named " + content.channelKey.toStdString());

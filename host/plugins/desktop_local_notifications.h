@@ -21,14 +21,12 @@ public:
 
     QCoro::Task<bool> isNotificationAllowed() override;
     QCoro::Task<bool> requestSystemPermission() override;
-    QCoro::Task<bool> requestPermissionToSendNotifications(const QString &channelKey,
-                                                           const QList<NotificationPermission> &permissions) override;
-    QCoro::Task<void> setChannel(const NotificationChannel &channel, bool forceUpdate) override;
-    QCoro::Task<bool> initialize(const QString &defaultIcon,
-                                 const QList<NotificationChannel> &channels,
-                                 const QList<NotificationChannelGroup> &groups,
-                                 bool debug) override;
-    QCoro::Task<bool> createNotification(const LocalNotificationContent &content) override;
+    QCoro::Task<bool> requestPermissionToSendNotifications(
+        QString channelKey, QList<NotificationPermission> permissions) override;
+    QCoro::Task<void> setChannel(NotificationChannel channel, bool forceUpdate) override;
+    QCoro::Task<bool> initialize(QString defaultIcon, QList<NotificationChannel> channels,
+                                 QList<NotificationChannelGroup> groups, bool debug) override;
+    QCoro::Task<bool> createNotification(LocalNotificationContent content) override;
 
 private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString &actionKey);

@@ -40,7 +40,7 @@ DesktopPushClient::~DesktopPushClient()
     }
 }
 
-QCoro::Task<void> DesktopPushClient::initialize(const nlohmann::ordered_json &options)
+QCoro::Task<void> DesktopPushClient::initialize(nlohmann::ordered_json options)
 {
     const std::optional<QString> url = options.is_object() ? optionalText(options, "url") : std::nullopt;
     const QUrl parsed(url.value_or(QString()));
@@ -59,7 +59,7 @@ QCoro::Task<void> DesktopPushClient::setAutoInitEnabled(bool enabled)
     co_return;
 }
 
-QCoro::Task<void> DesktopPushClient::subscribeToTopic(const QString &topic)
+QCoro::Task<void> DesktopPushClient::subscribeToTopic(QString topic)
 {
     if (topic.isEmpty() || m_topics.contains(topic))
         co_return;

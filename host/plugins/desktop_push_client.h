@@ -25,9 +25,9 @@ public:
     explicit DesktopPushClient(QObject *parent = nullptr);
     ~DesktopPushClient() override;
 
-    QCoro::Task<void> initialize(const nlohmann::ordered_json &options) override;
+    QCoro::Task<void> initialize(nlohmann::ordered_json options) override;
     QCoro::Task<void> setAutoInitEnabled(bool enabled) override;
-    QCoro::Task<void> subscribeToTopic(const QString &topic) override;
+    QCoro::Task<void> subscribeToTopic(QString topic) override;
     QCoro::Task<bool> requestPermission() override;
     QCoro::Task<void> deleteToken() override;
     QCoro::Task<std::optional<QString>> getToken() override;

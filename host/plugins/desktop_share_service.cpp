@@ -48,7 +48,7 @@ DesktopShareService::DesktopShareService(QWidget *window)
 {
 }
 
-QCoro::Task<void> DesktopShareService::shareFile(const QString &path, const QString &suggestedName)
+QCoro::Task<void> DesktopShareService::shareFile(QString path, QString suggestedName)
 {
     if (!QFileInfo(path).isFile())
         throw PlatformError("the file to share does not exist");
@@ -75,7 +75,7 @@ QCoro::Task<void> DesktopShareService::shareFile(const QString &path, const QStr
         throw PlatformError(QString(u"the copy was not saved: "_s + error).toStdString());
 }
 
-QCoro::Task<void> DesktopShareService::shareText(const QString &text)
+QCoro::Task<void> DesktopShareService::shareText(QString text)
 {
     QApplication::clipboard()->setText(text);
     if (m_window && m_window->isVisible())

@@ -15,8 +15,8 @@ class DesktopShareService : public ShareService
 public:
     explicit DesktopShareService(QWidget *window);
 
-    QCoro::Task<void> shareFile(const QString &path, const QString &suggestedName) override;
-    QCoro::Task<void> shareText(const QString &text) override;
+    QCoro::Task<void> shareFile(QString path, QString suggestedName) override;
+    QCoro::Task<void> shareText(QString text) override;
 
 private:
     QPointer<QWidget> m_window;

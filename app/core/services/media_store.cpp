@@ -129,13 +129,13 @@ bool MediaStore::isBareFileName(const QString &name)
 
 // ---- deletion
 
-QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names)
+QCoro::Task<QString> MediaStore::deleteFiles(QStringList names)
 {
     QCoro::Task<QString> task = deleteFiles(names, kContentTimeout);
     co_return co_await task;
 }
 
-QCoro::Task<QString> MediaStore::deleteFiles(const QStringList &names, std::chrono::seconds timeout)
+QCoro::Task<QString> MediaStore::deleteFiles(QStringList names, std::chrono::seconds timeout)
 {
     for (const QString &name : names) {
         if (!isBareFileName(name)) {
@@ -196,7 +196,7 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> MediaStore::upload(const QString &localFile, const QString &identifier,
+QCoro::Task<std::optional<QString>> MediaStore::upload(QString localFile, QString identifier,
                                                        Progress onProgress, std::chrono::seconds timeout,
                                                        std::shared_ptr<std::atomic_bool> cancelled)
 {

@@ -42,8 +42,8 @@ public:
     // Deletes each bare file name from the store's upload directory, over one
     // connection that is opened and closed even for an empty list. Returns ""
     // on success, else what went wrong (the first failure stops the rest).
-    static QCoro::Task<QString> deleteFiles(const QStringList &names);
-    static QCoro::Task<QString> deleteFiles(const QStringList &names, std::chrono::seconds timeout);
+    static QCoro::Task<QString> deleteFiles(QStringList names);
+    static QCoro::Task<QString> deleteFiles(QStringList names, std::chrono::seconds timeout);
 
     // Puts localFile on the store as storedName(localFile, identifier) and
     // returns its public address. The file appears under that name only once
@@ -51,7 +51,7 @@ public:
     // when the second fails too, throws MediaTransferError with its reason.
     // Nothing is returned when the server refuses the file itself. Setting
     // *cancelled stops the transfer (an error, not retried).
-    static QCoro::Task<std::optional<QString>> upload(const QString &localFile, const QString &identifier,
+    static QCoro::Task<std::optional<QString>> upload(QString localFile, QString identifier,
                                                       Progress onProgress = {},
                                                       std::chrono::seconds timeout = kContentTimeout,
                                                       std::shared_ptr<std::atomic_bool> cancelled = {});
