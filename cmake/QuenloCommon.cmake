@@ -10,8 +10,7 @@ if(MSVC)
   endif()
 else()
   target_compile_options(quenlo_common INTERFACE
-    -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Wpedantic
-    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+    -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wpedantic)
   if(QUENLO_WERROR)
     target_compile_options(quenlo_common INTERFACE -Werror)
   endif()
@@ -34,7 +33,9 @@ if(QUENLO_SANITIZE)
     # The undefined-behaviour checker exists only for GCC and Clang.
     target_compile_options(quenlo_common INTERFACE /fsanitize=address)
   else()
-    target_compile_options(quenlo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # -O1 and line tables only: the checks stay exact, reports keep file and
+    # line, and compiling is much quicker than with full optimisation.
+    target_compile_options(quenlo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -O1 -g1)
     target_link_options(quenlo_common INTERFACE -fsanitize=address,undefined)
   endif()
 endif()
