@@ -1,3 +1,14 @@
+# Under the sanitizers every finding ends the suite (and the qn-service it
+# started, which inherits the environment) with a report and a failure. Leaks
+# are suppressed only inside third-party libraries, never in our own code.
+set(QUENLO_SANITIZER_ENVIRONMENT "")
+if(QUENLO_SANITIZE AND NOT MSVC)
+  set(QUENLO_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
 # quenlo_add_qtest(<name> LABEL <label> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <k=v...>])
 # Builds one QtTest suite and registers it with CTest under its layer label.
 function(quenlo_add_qtest name)
@@ -11,5 +22,6 @@ function(quenlo_add_qtest name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABEL}"
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QN_SERVICE_BIN=$<TARGET_FILE:qn-service>;QUENLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QN_SERVICE_BIN=$<TARGET_FILE:qn-service>;QUENLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};${QUENLO_SANITIZER_ENVIRONMENT};${ARG_ENVIRONMENT}")
 endfunction()
+

@@ -8,12 +8,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-
-#include <cstdio>
-#include <ctime>
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
+
+#include <chrono>
+#include <cstdio>
 
 HostWindow::HostWindow(QWidget *parent)
     : QWidget(parent)
@@ -61,10 +61,10 @@ bool HostWindow::event(QEvent *event)
     if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) {
         if (!m_firstFrameReported && isVisible() && qEnvironmentVariableIsSet("QUENLO_STARTUP_TRACE")) {
             m_firstFrameReported = true;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "qn-first-frame-monotonic-ms %lld\n",
-                         static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+            // The steady clock is the system's monotonic one, as the benchmark's is.
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+            std::fprintf(stderr, "qn-first-frame-monotonic-ms %lld\n", static_cast<long long>(now.count()));
             std::fflush(stderr);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QtNumeric>
 
 #include <chrono>
 #include <limits>
@@ -23,7 +24,7 @@ qint64 floorDiv(qint64 a, qint64 b)
 std::optional<qint64> toMicros(qint64 ms, qint64 extraMicros = 0)
 {
     qint64 us = 0;
-    if (__builtin_mul_overflow(ms, qint64(1000), &us) || __builtin_add_overflow(us, extraMicros, &us))
+    if (qMulOverflow(ms, qint64(1000), &us) || qAddOverflow(us, extraMicros, &us))
         return std::nullopt;
     return us;
 }

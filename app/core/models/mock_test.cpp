@@ -1,5 +1,7 @@
 #include "core/models/mock_test.h"
 
+#include <QtNumeric>
+
 using namespace jsonread;
 
 qint64 MockTest::totalDurationSeconds() const
@@ -9,7 +11,7 @@ qint64 MockTest::totalDurationSeconds() const
     if (!start || !end)
         return 0;
     qint64 micros = 0;
-    if (__builtin_sub_overflow(end->microsecondsSinceEpoch(), start->microsecondsSinceEpoch(), &micros))
+    if (qSubOverflow(end->microsecondsSinceEpoch(), start->microsecondsSinceEpoch(), &micros))
         return 0;
     // Integer division truncates toward zero, as the fraction is dropped.
     return micros / 1'000'000;

@@ -1,5 +1,7 @@
 #include "core/models/number.h"
 
+#include <QtNumeric>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -48,7 +50,7 @@ Number Number::fromMember(const Json &obj, std::string_view key, Number fallback
 Number operator+(const Number &a, const Number &b)
 {
     qint64 sum = 0;
-    if (a.isInteger() && b.isInteger() && !__builtin_add_overflow(a.m_integer, b.m_integer, &sum))
+    if (a.isInteger() && b.isInteger() && !qAddOverflow(a.m_integer, b.m_integer, &sum))
         return Number(sum);
     return Number(a.toDouble() + b.toDouble());
 }
@@ -56,7 +58,7 @@ Number operator+(const Number &a, const Number &b)
 Number operator-(const Number &a, const Number &b)
 {
     qint64 difference = 0;
-    if (a.isInteger() && b.isInteger() && !__builtin_sub_overflow(a.m_integer, b.m_integer, &difference))
+    if (a.isInteger() && b.isInteger() && !qSubOverflow(a.m_integer, b.m_integer, &difference))
         return Number(difference);
     return Number(a.toDouble() - b.toDouble());
 }

@@ -2,6 +2,8 @@
 
 #include "core/models/local_date_time.h"
 
+#include <QtNumeric>
+
 #include <chrono>
 #include <limits>
 
@@ -25,7 +27,7 @@ Timestamp Timestamp::fromDateTime(const LocalDateTime &dateTime)
 Timestamp Timestamp::addMilliseconds(qint64 ms) const
 {
     qint64 sum = 0;
-    if (__builtin_add_overflow(m_ms, ms, &sum))
+    if (qAddOverflow(m_ms, ms, &sum))
         return Timestamp(ms > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
     return Timestamp(sum);
 }
