@@ -146,9 +146,12 @@ void DesktopPushClient::connectStream()
     if (!m_userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, m_maxRedirects > 0
-                                                                      ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                                      : QNetworkRequest::ManualRedirectPolicy);
+    // The stream carries the service's key, and Qt keeps a request's headers
+    // on every hop: a redirect may only stay with the channel's own origin.
+    const auto redirects = m_maxRedirects <= 0          ? QNetworkRequest::ManualRedirectPolicy
+                           : m_apiKey.isEmpty()          ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                         : QNetworkRequest::SameOriginRedirectPolicy;
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects);
     request.setMaximumRedirectsAllowed(m_maxRedirects);
     m_stream = m_network->get(request);
     if (m_readTimeoutMs > 0)

@@ -52,6 +52,33 @@ private Q_SLOTS:
         for (const auto &request : channel.requests())
             QCOMPARE(request.header("user-agent"), NetworkPolicy::userAgent());
     }
+
+    void theKeyNeverFollowsARedirectToAnotherOrigin()
+    {
+        ScriptedResponder elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.respondAlways(Reply::hang());
+        ScriptedResponder channel;
+        QVERIFY(channel.start());
+        const QByteArray away = QString(elsewhere.baseUrl() + u"push/subscribe"_s).toUtf8();
+        channel.setHandler([away](const ScriptedResponder::Request &) { return Reply::redirect(away); });
+
+        Json options = Json::object();
+        options["url"] = QString(channel.baseUrl() + u"push/subscribe"_s).toStdString();
+        options["apiKey"] = "secret-key";
+        options["network"] = NetworkPolicy::pluginOptions();
+        DesktopPushClient push;
+        QCoro::waitFor(push.initialize(options));
+        QCoro::waitFor(push.subscribeToTopic(u"promo"_s));
+
+        // The refused redirect is a failed stream: the client tries again,
+        // and again the other origin hears nothing carrying the key.
+        const auto asked = [&channel] { return channel.requests().size(); };
+        QTRY_VERIFY_WITH_TIMEOUT(asked() >= 2, 15'000);
+        for (const auto &request : elsewhere.requests())
+            QVERIFY(request.header("x-api-key").isEmpty());
+        QCOMPARE(channel.requests().first().header("x-api-key"), QByteArray("secret-key"));
+    }
 };
 
 QTEST_MAIN(TstPushPolicy)
