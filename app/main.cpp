@@ -1,15 +1,14 @@
 // The application's entry, called by the host once its window exists.
 
-#include "platform/host_context.h"
-
-#include "ui/app/main_app.h"
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/log.h"
-#include "platform/payment_checkout.h"
-#include "platform/platform_registry.h"
 #include "core/services/notification_service.h"
 #include "core/services/shared_preferences_services.h"
+#include "platform/host_context.h"
+#include "platform/payment_checkout.h"
+#include "platform/platform_registry.h"
+#include "ui/app/main_app.h"
 #include "ui/theme/app_theme.h"
 
 #include <QApplication>
@@ -56,7 +55,8 @@ void registerPlugins(const QuenloHostContext &context)
 // The problem with the installation settings, when they could not be loaded.
 std::optional<QString> loadInstallationSettings(const QString &dataDir)
 {
-    const Result<InstallationSettings> settings = InstallationSettings::load(InstallationSettings::defaultPath(dataDir));
+    const Result<InstallationSettings> settings =
+        InstallationSettings::load(InstallationSettings::defaultPath(dataDir));
     if (settings) {
         InstallationSettings::setCurrent(settings.value());
         return std::nullopt;
@@ -71,8 +71,9 @@ std::optional<QString> loadInstallationSettings(const QString &dataDir)
 // is at fault and how, over the window rather than only on a console.
 void showSettingsProblem(QWidget *window, const QString &problem)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, u"Installation settings"_s,
-                                u"Quenlo could not load its installation settings."_s, QMessageBox::Ok, window);
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, u"Installation settings"_s,
+                        u"Quenlo could not load its installation settings."_s, QMessageBox::Ok, window);
     box->setObjectName(u"settingsProblem"_s);
     box->setInformativeText(problem
                             + u"\n\nUntil the file is put right nothing can be fetched from the service; "

@@ -32,7 +32,7 @@ std::string uuid()
 std::string longText(int i)
 {
     return "Introduction to signals and systems, part " + std::to_string(i)
-           + ": convolution, Fourier series and the Laplace transform, with solved examples.";
+        + ": convolution, Fourier series and the Laplace transform, with solved examples.";
 }
 
 Json page(Json data)
@@ -53,19 +53,33 @@ std::string subjectsPage(int count)
         const std::string semesterId = uuid();
         Json chapters = Json::array();
         for (int c = 0; c < chaptersPerSubject; ++c) {
-            chapters.push_back({{"id", uuid()}, {"name", "Chapter " + std::to_string(c)}, {"description", longText(c)},
-                                {"image", "https://media.example/uploads/" + uuid() + ".png"}, {"subject_id", subjectId},
-                                {"semester_id", semesterId}, {"video_link", "https://media.example/uploads/" + uuid() + ".mp4"},
-                                {"is_free", c == 0 ? 1 : 0}, {"created_at", "2024-05-01T10:00:00.000000Z"}});
+            chapters.push_back({{"id", uuid()},
+                                {"name", "Chapter " + std::to_string(c)},
+                                {"description", longText(c)},
+                                {"image", "https://media.example/uploads/" + uuid() + ".png"},
+                                {"subject_id", subjectId},
+                                {"semester_id", semesterId},
+                                {"video_link", "https://media.example/uploads/" + uuid() + ".mp4"},
+                                {"is_free", c == 0 ? 1 : 0},
+                                {"created_at", "2024-05-01T10:00:00.000000Z"}});
         }
         Json notes = Json::array();
         for (int n = 0; n < notesPerSubject; ++n) {
-            notes.push_back({{"id", uuid()}, {"pdf_link", "https://media.example/files/" + uuid() + ".pdf"}, {"chapter_id", uuid()},
-                             {"subject_id", subjectId}, {"description", "Unit " + std::to_string(n) + " notes"},
-                             {"semester_id", semesterId}, {"share", 1}, {"is_mcq", n % 2}});
+            notes.push_back({{"id", uuid()},
+                             {"pdf_link", "https://media.example/files/" + uuid() + ".pdf"},
+                             {"chapter_id", uuid()},
+                             {"subject_id", subjectId},
+                             {"description", "Unit " + std::to_string(n) + " notes"},
+                             {"semester_id", semesterId},
+                             {"share", 1},
+                             {"is_mcq", n % 2}});
         }
-        data.push_back({{"id", subjectId}, {"name", "Subject " + std::to_string(s)}, {"image", "https://media.example/s.png"},
-                        {"description", longText(s)}, {"semester_id", semesterId}, {"chapters", std::move(chapters)},
+        data.push_back({{"id", subjectId},
+                        {"name", "Subject " + std::to_string(s)},
+                        {"image", "https://media.example/s.png"},
+                        {"description", longText(s)},
+                        {"semester_id", semesterId},
+                        {"chapters", std::move(chapters)},
                         {"notes", std::move(notes)}});
     }
     return page(std::move(data)).dump();
@@ -78,15 +92,28 @@ std::string usersPage()
         const std::string uid = uuid();
         Json subscriptions = Json::array();
         for (int s = 0; s < subscriptionsPerUser; ++s) {
-            subscriptions.push_back({{"id", "pay_" + uuid()}, {"userId", uid}, {"time", 1717171717171LL + s},
-                                     {"expiryTime", 1724947717171LL + s}, {"semester_id", uuid()}});
+            subscriptions.push_back({{"id", "pay_" + uuid()},
+                                     {"userId", uid},
+                                     {"time", 1717171717171LL + s},
+                                     {"expiryTime", 1724947717171LL + s},
+                                     {"semester_id", uuid()}});
         }
-        data.push_back({{"id", uid}, {"name", "Student " + std::to_string(u)}, {"phone", "+9198765" + std::to_string(10000 + u)},
-                        {"type", "user"}, {"class", "B.Tech"}, {"university", "State Technical University"},
-                        {"collage", "Government Engineering College"}, {"city", "Computer Science"},
-                        {"email", "student" + std::to_string(u) + "@example.org"}, {"is_deleted", 0}, {"is_admin", 0},
-                        {"created_at", "2024-01-01T10:00:00.000000Z"}, {"updated_at", "2024-05-01T10:00:00.000"},
-                        {"device_id", uuid()}, {"token", ""}, {"subscriptions", std::move(subscriptions)}});
+        data.push_back({{"id", uid},
+                        {"name", "Student " + std::to_string(u)},
+                        {"phone", "+9198765" + std::to_string(10000 + u)},
+                        {"type", "user"},
+                        {"class", "B.Tech"},
+                        {"university", "State Technical University"},
+                        {"collage", "Government Engineering College"},
+                        {"city", "Computer Science"},
+                        {"email", "student" + std::to_string(u) + "@example.org"},
+                        {"is_deleted", 0},
+                        {"is_admin", 0},
+                        {"created_at", "2024-01-01T10:00:00.000000Z"},
+                        {"updated_at", "2024-05-01T10:00:00.000"},
+                        {"device_id", uuid()},
+                        {"token", ""},
+                        {"subscriptions", std::move(subscriptions)}});
     }
     return page(std::move(data)).dump();
 }
@@ -95,8 +122,12 @@ std::string notificationsPage()
 {
     Json data = Json::array();
     for (int n = 0; n < recordsPerPage; ++n) {
-        data.push_back({{"id", uuid()}, {"title", "Exam schedule " + std::to_string(n)}, {"body", longText(n) + " " + longText(n + 1)},
-                        {"image", "https://media.example/uploads/" + uuid() + ".jpg"}, {"receiver", ""}, {"type", "campaign"},
+        data.push_back({{"id", uuid()},
+                        {"title", "Exam schedule " + std::to_string(n)},
+                        {"body", longText(n) + " " + longText(n + 1)},
+                        {"image", "https://media.example/uploads/" + uuid() + ".jpg"},
+                        {"receiver", ""},
+                        {"type", "campaign"},
                         {"data", R"({"route":"home","semester_id":")" + uuid() + R"("})"},
                         {"created_at", "2024-09-05T10:00:00.000000Z"}});
     }
@@ -166,10 +197,11 @@ void run(const char *name, const std::string &text, int iterations, int records 
         sink += decodedRecords.size();
     }
     const auto report = [&](const char *part, const Figures &f) {
-        std::printf("  %-8s mean %6.3f ms  median %6.3f ms  p95 %6.3f ms  min %6.3f ms\n", part, f.mean, f.median, f.p95, f.min);
+        std::printf("  %-8s mean %6.3f ms  median %6.3f ms  p95 %6.3f ms  min %6.3f ms\n", part, f.mean,
+                    f.median, f.p95, f.min);
     };
-    std::printf("%s: %.1f KiB a page, %d pages (%lld)\n", name, static_cast<double>(text.size()) / 1024.0, iterations,
-                static_cast<long long>(sink));
+    std::printf("%s: %.1f KiB a page, %d pages (%lld)\n", name, static_cast<double>(text.size()) / 1024.0,
+                iterations, static_cast<long long>(sink));
     report("page", figures(whole));
     report("parse", figures(parseOnly));
     report("decode", figures(decodeOnly));
@@ -182,8 +214,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
 
-    std::printf("page of %d records; subjects join %d chapters and %d notes, users join %d subscriptions\n", recordsPerPage,
-                chaptersPerSubject, notesPerSubject, subscriptionsPerUser);
+    std::printf("page of %d records; subjects join %d chapters and %d notes, users join %d subscriptions\n",
+                recordsPerPage, chaptersPerSubject, notesPerSubject, subscriptionsPerUser);
     run<Subject>("subjects", subjectsPage(recordsPerPage), iterations);
     // The subjects list itself asks for 20 a page.
     run<Subject>("subjects (20)", subjectsPage(20), iterations, 20);

@@ -7,11 +7,11 @@
 // live under TMPDIR unless a documents folder is given: on a busy disk the
 // disk sets the pace, and TMPDIR=/dev/shm measures the transfer path alone.
 
+#include "core/services/download_service.h"
+#include "core/services/shared_preferences_services.h"
 #include "fixtures/await_result.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
-#include "core/services/download_service.h"
-#include "core/services/shared_preferences_services.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -51,8 +51,9 @@ int main(int argc, char **argv)
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QN_SERVICE_BIN"))
-        qputenv("QN_SERVICE_BIN",
-                QDir(QCoreApplication::applicationDirPath()).filePath(u"../service/qn-service"_s).toLocal8Bit());
+        qputenv(
+            "QN_SERVICE_BIN",
+            QDir(QCoreApplication::applicationDirPath()).filePath(u"../service/qn-service"_s).toLocal8Bit());
 
     QnServiceProcess service;
     QString error;
@@ -73,7 +74,8 @@ int main(int argc, char **argv)
     QTemporaryDir prefs;
     SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
     FakePlatform platform; // its documents folder is a fresh temporary directory
-    QTemporaryDir chosenDocuments(argc > 2 ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s : QString());
+    QTemporaryDir chosenDocuments(argc > 2 ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s
+                                           : QString());
     if (argc > 2) {
         if (!chosenDocuments.isValid()) {
             std::fprintf(stderr, "cannot make a folder in %s\n", argv[2]);
@@ -91,9 +93,14 @@ int main(int argc, char **argv)
         if (progress >= 1.0 && transferMs < 0)
             transferMs = timer.elapsed();
     });
-    const Result<QString> result = fixtures::awaitResult(downloads.downloadFile(
-        DownloadRequest{.chapter = {}, .course = {}, .department = u"Bench"_s, .note = {}, .semester = {},
-                        .subject = {}, .url = service.uploadsUrl() + u"large.mp4"_s}));
+    const Result<QString> result = fixtures::awaitResult(
+        downloads.downloadFile(DownloadRequest{.chapter = {},
+                                               .course = {},
+                                               .department = u"Bench"_s,
+                                               .note = {},
+                                               .semester = {},
+                                               .subject = {},
+                                               .url = service.uploadsUrl() + u"large.mp4"_s}));
     const qint64 totalMs = timer.elapsed();
     const qint64 rssAfter = peakRssKiB();
 
@@ -110,8 +117,8 @@ int main(int argc, char **argv)
 
     const double mb = double(size) / 1e6;
     const double growthMb = double(rssAfter - rssBefore) / 1024.0;
-    std::printf("downloaded %lld MiB in %lld ms (transfer %lld ms, the rest is flushing to disk)\n", mib, totalMs,
-                transferMs);
+    std::printf("downloaded %lld MiB in %lld ms (transfer %lld ms, the rest is flushing to disk)\n", mib,
+                totalMs, transferMs);
     std::printf("throughput: %.0f MB/s overall, %.0f MB/s transfer  (target >= 300)\n",
                 mb / (double(totalMs) / 1000.0), transferMs > 0 ? mb / (double(transferMs) / 1000.0) : 0.0);
     std::printf("peak RSS growth: %.1f MB (VmHWM %lld -> %lld KiB)  (target < 64)\n", growthMb, rssBefore,

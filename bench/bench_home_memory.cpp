@@ -16,10 +16,10 @@
 #include "core/auth/auth_controller.h"
 #include "core/config/installation_settings.h"
 #include "core/services/shared_preferences_services.h"
-
 #include "fixtures/qn_service.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,8 +30,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-
-#include <QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,9 +125,9 @@ bool writeSettings(const QString &path, const QnServiceProcess &service)
     const QString ini = u"[api]\nbase=%1\nkey=%2\nconfig_id=%3\n\n"
                         u"[media]\nftp_host=%4\npublic_url=%5\nown_media_prefix=%5\n\n"
                         u"[push]\nurl=%1push/subscribe\n\n"
-                        u"[links]\ndownload_page=%6\n"_s.arg(base, service.apiKey(), kDemoConfigId,
-                                                             QUrl::fromLocalFile(service.mediaDir()).toString(),
-                                                             service.uploadsUrl(), root);
+                        u"[links]\ndownload_page=%6\n"_s.arg(
+                            base, service.apiKey(), kDemoConfigId,
+                            QUrl::fromLocalFile(service.mediaDir()).toString(), service.uploadsUrl(), root);
     file.write(ini.toUtf8());
     return file.error() == QFileDevice::NoError;
 }
@@ -207,7 +205,8 @@ std::optional<Run> measure(const QString &qn, const QString &settingsPath, const
         if (clock.elapsed() > 8000) {
             long lo = rss;
             long hi = rss;
-            for (auto it = samples.rbegin(); it != samples.rend() && clock.elapsed() - it->first <= 3000; ++it) {
+            for (auto it = samples.rbegin(); it != samples.rend() && clock.elapsed() - it->first <= 3000;
+                 ++it) {
                 lo = std::min(lo, it->second);
                 hi = std::max(hi, it->second);
             }
@@ -238,7 +237,8 @@ std::optional<Run> measure(const QString &qn, const QString &settingsPath, const
         process.kill();
     process.waitForFinished(3000);
     if (!run.fromLogLine && run.loadMs >= kLoadTimeoutMs) {
-        std::fprintf(stderr, "the home page never reported itself loaded:\n%s\n", err.right(2000).constData());
+        std::fprintf(stderr, "the home page never reported itself loaded:\n%s\n",
+                     err.right(2000).constData());
         return std::nullopt;
     }
     return run;
@@ -259,8 +259,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QN_SERVICE_BIN"))
         qputenv("QN_SERVICE_BIN", QDir(here).filePath(u"../service/qn-service"_s).toLocal8Bit());
     const QString password = qEnvironmentVariableIsSet("QN_DEMO_STUDENT_PASSWORD")
-                                 ? qEnvironmentVariable("QN_DEMO_STUDENT_PASSWORD")
-                                 : u"quenlo-student"_s;
+        ? qEnvironmentVariable("QN_DEMO_STUDENT_PASSWORD")
+        : u"quenlo-student"_s;
 
     QnServiceProcess service(QnServiceProcess::Options{.demo = true, .extraArgs = {}, .keySource = {}});
     QString error;
@@ -283,19 +283,20 @@ int main(int argc, char **argv)
     InstallationSettings::setCurrent(settings.value());
 
     const QByteArray platform = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM")
-                                : qEnvironmentVariableIsSet("DISPLAY")    ? QByteArray("xcb")
-                                                                          : QByteArray("offscreen");
+        : qEnvironmentVariableIsSet("DISPLAY")                               ? QByteArray("xcb")
+                                                                             : QByteArray("offscreen");
     std::vector<long> rss;
     std::vector<long> hwm;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Run> run = measure(qn, settingsPath, password);
         if (!run)
             return 1;
-        std::printf("run %d: VmRSS %.1f MB (heap %.1f, files %.1f, shared %.1f), VmHWM %.1f MB, loaded after %lld ms "
-                    "(%s)\n",
-                    i + 1, mb(run->memory.rss), mb(run->memory.anon), mb(run->memory.file), mb(run->memory.shmem),
-                    mb(run->memory.hwm), run->loadMs,
-                    run->fromLogLine ? qPrintable(run->summary) : "no log line: resident size settled");
+        std::printf(
+            "run %d: VmRSS %.1f MB (heap %.1f, files %.1f, shared %.1f), VmHWM %.1f MB, loaded after %lld ms "
+            "(%s)\n",
+            i + 1, mb(run->memory.rss), mb(run->memory.anon), mb(run->memory.file), mb(run->memory.shmem),
+            mb(run->memory.hwm), run->loadMs,
+            run->fromLogLine ? qPrintable(run->summary) : "no log line: resident size settled");
         std::fflush(stdout);
         rss.push_back(run->memory.rss);
         hwm.push_back(run->memory.hwm);
@@ -303,9 +304,10 @@ int main(int argc, char **argv)
     std::sort(rss.begin(), rss.end());
     std::sort(hwm.begin(), hwm.end());
     const bool pass = rss.back() <= kTargetKiB;
-    std::printf("home page loaded, %s, %d runs: VmRSS p50 %.1f MB, max %.1f MB; VmHWM p50 %.1f MB, max %.1f MB "
-                "(target <= 80 MB): %s\n",
-                platform.constData(), runs, mb(rss[rss.size() / 2]), mb(rss.back()), mb(hwm[hwm.size() / 2]), mb(hwm.back()),
-                pass ? "PASS" : "FAIL");
+    std::printf(
+        "home page loaded, %s, %d runs: VmRSS p50 %.1f MB, max %.1f MB; VmHWM p50 %.1f MB, max %.1f MB "
+        "(target <= 80 MB): %s\n",
+        platform.constData(), runs, mb(rss[rss.size() / 2]), mb(rss.back()), mb(hwm[hwm.size() / 2]),
+        mb(hwm.back()), pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
 }

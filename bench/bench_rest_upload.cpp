@@ -5,16 +5,15 @@
 // Usage: QN_SERVICE_BIN=<path to qn-service> bench_rest_upload [MiB]   (default 60)
 
 #include "core/config/installation_settings.h"
-#include "fixtures/qn_service.h"
 #include "core/log.h"
 #include "core/models/note.h"
+#include "fixtures/qn_service.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
-
-#include <QCoroTask>
 
 #include <chrono>
 #include <cstdio>
@@ -74,12 +73,14 @@ int main(int argc, char **argv)
 
     const qint64 before = peakKiB();
     const auto start = std::chrono::steady_clock::now();
-    const auto result = QCoro::waitFor(Note().upload(path, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const auto result =
+        QCoro::waitFor(Note().upload(path, QUuid::createUuid().toString(QUuid::WithoutBraces)));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const qint64 growthKiB = peakKiB() - before;
 
-    std::printf("upload of %lld MiB: %s in %.2f s (%.1f MiB/s); peak memory grew by %.1f MiB (target < 16 MiB)\n",
-                static_cast<long long>(mib), result.details ? "stored" : qPrintable(result.message), seconds,
-                static_cast<double>(mib) / seconds, static_cast<double>(growthKiB) / 1024.0);
+    std::printf(
+        "upload of %lld MiB: %s in %.2f s (%.1f MiB/s); peak memory grew by %.1f MiB (target < 16 MiB)\n",
+        static_cast<long long>(mib), result.details ? "stored" : qPrintable(result.message), seconds,
+        static_cast<double>(mib) / seconds, static_cast<double>(growthKiB) / 1024.0);
     return result.details && growthKiB < 16 * 1024 ? 0 : 2;
 }

@@ -66,23 +66,25 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QElapsedTimer fill;
     fill.start();
-    QnServiceProcess service(
-        QnServiceProcess::Options{false, {u"--bench-fill"_s, QString::number(rows)}});
+    QnServiceProcess service(QnServiceProcess::Options{false, {u"--bench-fill"_s, QString::number(rows)}});
     QString error;
     if (!service.start(&error)) {
         std::fprintf(stderr, "cannot start qn-service: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("filled %d users, subscriptions and transactions in %.1f s\n", rows, double(fill.elapsed()) / 1000);
+    std::printf("filled %d users, subscriptions and transactions in %.1f s\n", rows,
+                double(fill.elapsed()) / 1000);
 
-    const QString joins = u"joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId&joins[0][to]=users.id"
-                          "&joins[1][table]=semesters&joins[1][from]=semesters.id"
-                          "&joins[1][to]=subscriptions.semester_id"
-                          "&joins[2][table]=transactions&joins[2][from]=transactions.student_id"
-                          "&joins[2][to]=users.id"_s;
+    const QString joins =
+        u"joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId&joins[0][to]=users.id"
+        "&joins[1][table]=semesters&joins[1][from]=semesters.id"
+        "&joins[1][to]=subscriptions.semester_id"
+        "&joins[2][table]=transactions&joins[2][from]=transactions.student_id"
+        "&joins[2][to]=users.id"_s;
     QNetworkAccessManager manager;
     const Figures first = measure(manager, service, u"rest/users?per_page=20&page=1&"_s + joins);
-    std::printf("users page 1, 3 joins:        p50 %.2f ms  p95 %.2f ms  (target p50 < 10 ms)\n", first.p50, first.p95);
+    std::printf("users page 1, 3 joins:        p50 %.2f ms  p95 %.2f ms  (target p50 < 10 ms)\n", first.p50,
+                first.p95);
     const Figures deep = measure(manager, service, u"rest/users?per_page=20&page=2500&"_s + joins);
     std::printf("users page 2500, 3 joins:     p50 %.2f ms  p95 %.2f ms\n", deep.p50, deep.p95);
     const Figures where = measure(manager, service,

@@ -10,22 +10,21 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <random>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -48,18 +47,21 @@ class Client
 {
 public:
     Client(quint16 port, std::string apiPath, std::string key)
-        : m_port(port), m_apiPath(std::move(apiPath)), m_key(std::move(key))
-    {
-    }
+        : m_port(port)
+        , m_apiPath(std::move(apiPath))
+        , m_key(std::move(key))
+    {}
     ~Client() { disconnect(); }
 
     bool exchange(const std::string &method, const std::string &path, const std::string &body)
     {
         if (m_fd < 0 && !connect())
             return false;
-        std::string request = method + " " + m_apiPath + path + " HTTP/1.1\r\nHost: bench\r\nX-API-KEY: " + m_key + "\r\n";
+        std::string request =
+            method + " " + m_apiPath + path + " HTTP/1.1\r\nHost: bench\r\nX-API-KEY: " + m_key + "\r\n";
         if (!body.empty())
-            request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+            request +=
+                "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         request += "\r\n" + body;
         if (!sendAll(request) || !readAnswer()) {
             disconnect();
@@ -182,10 +184,11 @@ void run(const QnServiceProcess &service, int clients, std::chrono::seconds dura
                 if (kind < 2) {
                     ok = client.exchange("PUT", "rest/notes/n" + std::to_string(note),
                                          R"({"chapter_id":"ch)" + std::to_string(note % 20)
-                                             + R"(","description":"edited by client )" + std::to_string(c) + R"("})");
+                                             + R"(","description":"edited by client )" + std::to_string(c)
+                                             + R"("})");
                 } else if (kind < 7) {
-                    ok = client.exchange("GET", "rest/notes?per_page=20&page=1&chapter_id=ch" + std::to_string(note % 20),
-                                         {});
+                    ok = client.exchange(
+                        "GET", "rest/notes?per_page=20&page=1&chapter_id=ch" + std::to_string(note % 20), {});
                 } else {
                     ok = client.exchange("GET", "rest/notes/n" + std::to_string(note), {});
                 }
@@ -207,10 +210,11 @@ void run(const QnServiceProcess &service, int clients, std::chrono::seconds dura
         t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     const double answered = static_cast<double>(all.readsMs.size() + all.writesMs.size());
-    std::printf("%3d clients, %.0f s: %7.0f requests/s | reads p50 %6.1f ms p99 %6.1f ms | writes p50 %6.1f ms "
-                "p99 %6.1f ms | unanswered %ld\n",
-                clients, seconds, answered / seconds, percentile(all.readsMs, 0.50), percentile(all.readsMs, 0.99),
-                percentile(all.writesMs, 0.50), percentile(all.writesMs, 0.99), all.unanswered);
+    std::printf(
+        "%3d clients, %.0f s: %7.0f requests/s | reads p50 %6.1f ms p99 %6.1f ms | writes p50 %6.1f ms "
+        "p99 %6.1f ms | unanswered %ld\n",
+        clients, seconds, answered / seconds, percentile(all.readsMs, 0.50), percentile(all.readsMs, 0.99),
+        percentile(all.writesMs, 0.50), percentile(all.writesMs, 0.99), all.unanswered);
     std::fflush(stdout);
 }
 
@@ -233,7 +237,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < seededNotes; ++i) {
         const std::string id = "n" + std::to_string(i);
         if (!service.put(u"notes"_s, QString::fromStdString(id),
-                         {{"chapter_id", "ch" + std::to_string(i % 20)}, {"pdf_link", "https://example.org/" + id + ".pdf"}})) {
+                         {{"chapter_id", "ch" + std::to_string(i % 20)},
+                          {"pdf_link", "https://example.org/" + id + ".pdf"}})) {
             std::fprintf(stderr, "seeding failed\n");
             return 1;
         }

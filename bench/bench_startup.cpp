@@ -41,8 +41,9 @@ long rssKiB(qint64 pid)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString qn = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/qn"));
+    const QString qn = argc > 1
+        ? QString::fromLocal8Bit(argv[1])
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/qn"));
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
     if (!QFileInfo(qn).isExecutable()) {
         std::fprintf(stderr, "no qn at %s\n", qPrintable(qn));
@@ -96,7 +97,8 @@ int main(int argc, char **argv)
     }
     std::sort(times.begin(), times.end());
     std::sort(rss.begin(), rss.end());
-    std::printf("qn start to first frame over %zu runs: p50 %lld ms, min %lld ms, max %lld ms (target p50 <= 400 ms)\n",
+    std::printf("qn start to first frame over %zu runs: p50 %lld ms, min %lld ms, max %lld ms (target p50 <= "
+                "400 ms)\n",
                 times.size(), times[times.size() / 2], times.front(), times.back());
     std::printf("resident memory at the first frame (sign-in): p50 %ld KiB\n", rss[rss.size() / 2]);
     return times[times.size() / 2] <= 400 ? 0 : 1;

@@ -25,8 +25,9 @@ QRect centredIn(const QRect &workArea, const QSize &size)
 {
     const int x = size.width() >= workArea.width() ? workArea.left()
                                                    : workArea.left() + (workArea.width() - size.width()) / 2;
-    const int y = size.height() >= workArea.height() ? workArea.top()
-                                                     : workArea.top() + (workArea.height() - size.height()) / 2;
+    const int y = size.height() >= workArea.height()
+        ? workArea.top()
+        : workArea.top() + (workArea.height() - size.height()) / 2;
     return {QPoint(x, y), size};
 }
 

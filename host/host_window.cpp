@@ -15,8 +15,7 @@
 #include <chrono>
 #include <cstdio>
 
-HostWindow::HostWindow(QWidget *parent)
-    : QWidget(parent)
+HostWindow::HostWindow(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(360, 480);

@@ -1,9 +1,9 @@
 // qn: opens the main window, registers the desktop's facilities and runs the
 // application library data/app.so inside the window until it is closed.
 
-#include "platform/host_context.h"
 #include "host_decisions.h"
 #include "host_window.h"
+#include "platform/host_context.h"
 #include "plugins/desktop_plugins.h"
 #include "plugins/desktop_web_view_module.h"
 #ifdef Q_OS_WIN

@@ -13,9 +13,10 @@ class ApiError : public std::runtime_error
 {
 public:
     ApiError(int status, const std::string &message, int retryAfterSeconds = 0)
-        : std::runtime_error(message), m_status(status), m_retryAfter(retryAfterSeconds)
-    {
-    }
+        : std::runtime_error(message)
+        , m_status(status)
+        , m_retryAfter(retryAfterSeconds)
+    {}
     int status() const { return m_status; }
     int retryAfterSeconds() const { return m_retryAfter; }
 

@@ -137,9 +137,11 @@ std::set<std::string> topicsOf(const QueryPairs &pairs)
 } // namespace
 
 ApiServer::ApiServer(ApiSettings settings, RecordStore &store, MediaFiles &media, PushHub &push)
-    : m_settings(std::move(settings)), m_store(store), m_media(media), m_push(push)
-{
-}
+    : m_settings(std::move(settings))
+    , m_store(store)
+    , m_media(media)
+    , m_push(push)
+{}
 
 void ApiServer::install(httplib::Server &server)
 {
@@ -172,15 +174,16 @@ HandlerResponse ApiServer::admit(const Request &request, Response &response) con
     }
 
     // The body is allowed only now that the route is known, and only up to its limit.
-    const std::size_t limit = !isApi                                 ? 0
-                              : startsWith(request.path, uploadPrefix) ? maxUploadBody + 1024 * 1024
-                                                                       : maxJsonBody;
+    const std::size_t limit = !isApi             ? 0
+        : startsWith(request.path, uploadPrefix) ? maxUploadBody + 1024 * 1024
+                                                 : maxJsonBody;
     std::uint64_t allowed = 0;
     if (request.has_header("Content-Length")) {
         const auto length = parseLength(request.get_header_value("Content-Length"));
         if (!length || *length > limit) {
             closeAfter(response);
-            answerMessage(response, length ? 413 : 400, length ? "the body is too large" : "bad Content-Length");
+            answerMessage(response, length ? 413 : 400,
+                          length ? "the body is too large" : "bad Content-Length");
             return HandlerResponse::Handled;
         }
         allowed = *length;
@@ -224,10 +227,10 @@ void ApiServer::installHooks(httplib::Server &server)
         // A request httplib could not parse leaves its remains unread on the connection.
         if (response.status == 400 || response.status == 414)
             closeAfter(response);
-        const char *message = response.status == 404   ? "not found"
-                              : response.status == 413 ? "the body is too large"
-                              : response.status == 405 ? "method not allowed"
-                                                       : "bad request";
+        const char *message = response.status == 404 ? "not found"
+            : response.status == 413                 ? "the body is too large"
+            : response.status == 405                 ? "method not allowed"
+                                                     : "bad request";
         answerMessage(response, response.status, message);
         return HandlerResponse::Handled;
     }));
@@ -241,8 +244,8 @@ void ApiServer::installHooks(httplib::Server &server)
     server.set_logger([](const Request &request, const Response &response) {
         const auto start = t_requestStart;
         const double ms = start == std::chrono::steady_clock::time_point{}
-                              ? 0.0
-                              : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ? 0.0
+            : std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         t_requestStart = {};
         char figures[48];
         std::snprintf(figures, sizeof figures, " %d %.1fms", response.status, ms);
@@ -268,40 +271,42 @@ void ApiServer::installRecordRoutes(httplib::Server &server)
     server.Patch(rest, list);
 
     server.Get(restOne, guarded([this](const Request &request, Response &response) {
-        const Table &table = tableOf(request.matches[1]);
-        auto record = m_store.get(table, request.matches[2]);
-        if (!record)
-            throw ApiError(404, "record not found");
-        answerJson(response, 200, Json{{"data", std::move(*record)}, {"message", "Record found"}});
-    }));
+                   const Table &table = tableOf(request.matches[1]);
+                   auto record = m_store.get(table, request.matches[2]);
+                   if (!record)
+                       throw ApiError(404, "record not found");
+                   answerJson(response, 200, Json{{"data", std::move(*record)}, {"message", "Record found"}});
+               }));
 
     server.Put(restOne, guarded([this](const Request &request, Response &response) {
-        const Table &table = tableOf(request.matches[1]);
-        const JsonInput body = parseBody(request);
-        answerJson(response, 200,
-                   Json{{"data", m_store.put(table, request.matches[2], body)}, {"message", "Record saved"}});
-    }));
+                   const Table &table = tableOf(request.matches[1]);
+                   const JsonInput body = parseBody(request);
+                   answerJson(response, 200,
+                              Json{{"data", m_store.put(table, request.matches[2], body)},
+                                   {"message", "Record saved"}});
+               }));
 
     server.Post(rest, guarded([this](const Request &request, Response &response) {
-        const Table &table = tableOf(request.matches[1]);
-        const JsonInput body = parseBody(request);
-        answerJson(response, 201, Json{{"data", m_store.create(table, body)}, {"message", "Record created"}});
-    }));
+                    const Table &table = tableOf(request.matches[1]);
+                    const JsonInput body = parseBody(request);
+                    answerJson(response, 201,
+                               Json{{"data", m_store.create(table, body)}, {"message", "Record created"}});
+                }));
 
     server.Delete(restOne, guarded([this](const Request &request, Response &response) {
-        const Table &table = tableOf(request.matches[1]);
-        if (!m_store.remove(table, request.matches[2]))
-            throw ApiError(404, "record not found");
-        answerJson(response, 200, Json{{"data", true}, {"message", "Record deleted"}});
-    }));
+                      const Table &table = tableOf(request.matches[1]);
+                      if (!m_store.remove(table, request.matches[2]))
+                          throw ApiError(404, "record not found");
+                      answerJson(response, 200, Json{{"data", true}, {"message", "Record deleted"}});
+                  }));
 }
 
 void ApiServer::installFileRoutes(httplib::Server &server)
 {
     server.Post(R"(/public/api/file/([^/]+))",
                 [this](const Request &request, Response &response, const httplib::ContentReader &reader) {
-                    guarded([&](const Request &, Response &) { upload(request, response, reader); })(request,
-                                                                                                     response);
+                    guarded([&](const Request &, Response &) { upload(request, response, reader); })(
+                        request, response);
                 });
     server.Get(R"(/public/api/export/([^/]+))",
                guarded([this](const Request &request, Response &response) { exportCsv(request, response); }));
@@ -413,7 +418,8 @@ void ApiServer::subscribe(const Request &request, Response &response)
     response.set_header("X-Accel-Buffering", "no");
     // Exactly "text/event-stream": the server never compresses that type, so events leave at once.
     response.set_chunked_content_provider(
-        "text/event-stream", [subscription, keepAlive, first = true](std::size_t, httplib::DataSink &sink) mutable {
+        "text/event-stream",
+        [subscription, keepAlive, first = true](std::size_t, httplib::DataSink &sink) mutable {
             if (first) {
                 first = false;
                 static const std::string hello = ": subscribed\n\n";

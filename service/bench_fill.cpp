@@ -13,8 +13,9 @@ void fillBenchData(Database &database, int count)
                         "VALUES ('bench-dept', 'Bench department', 'bench-course')");
         constexpr int semesters = 8;
         {
-            Statement s(connection.handle(), "INSERT INTO \"semesters\" (\"id\", \"name\", \"department_id\", "
-                                             "\"price\", \"subscription_month\") VALUES (?, ?, 'bench-dept', 100, 3)");
+            Statement s(connection.handle(),
+                        "INSERT INTO \"semesters\" (\"id\", \"name\", \"department_id\", "
+                        "\"price\", \"subscription_month\") VALUES (?, ?, 'bench-dept', 100, 3)");
             for (int i = 0; i < semesters; ++i) {
                 s.reset();
                 s.bind(1, "bench-sem-" + std::to_string(i));
@@ -22,16 +23,19 @@ void fillBenchData(Database &database, int count)
                 s.run();
             }
         }
-        Statement user(connection.handle(),
-                       "INSERT INTO \"users\" (\"id\", \"name\", \"phone\", \"type\", \"is_admin\", \"is_deleted\", "
-                       "\"created_at\") VALUES (?, ?, ?, 'student', 0, 0, '2026-01-01T00:00:00.000')");
-        Statement subscription(connection.handle(),
-                               "INSERT INTO \"subscriptions\" (\"id\", \"userId\", \"time\", \"semester_id\", "
-                               "\"expiryTime\") VALUES (?, ?, 1767225600000, ?, 1774998000000)");
-        Statement transaction(connection.handle(),
-                              "INSERT INTO \"transactions\" (\"id\", \"amount\", \"student_id\", \"studentName\", "
-                              "\"semester_id\", \"status\", \"description\", \"meta_data\", \"time\") "
-                              "VALUES (?, 100.0, ?, ?, ?, 'SUCCESS', 'Subscription', '{}', 1767225600000)");
+        Statement user(
+            connection.handle(),
+            "INSERT INTO \"users\" (\"id\", \"name\", \"phone\", \"type\", \"is_admin\", \"is_deleted\", "
+            "\"created_at\") VALUES (?, ?, ?, 'student', 0, 0, '2026-01-01T00:00:00.000')");
+        Statement subscription(
+            connection.handle(),
+            "INSERT INTO \"subscriptions\" (\"id\", \"userId\", \"time\", \"semester_id\", "
+            "\"expiryTime\") VALUES (?, ?, 1767225600000, ?, 1774998000000)");
+        Statement transaction(
+            connection.handle(),
+            "INSERT INTO \"transactions\" (\"id\", \"amount\", \"student_id\", \"studentName\", "
+            "\"semester_id\", \"status\", \"description\", \"meta_data\", \"time\") "
+            "VALUES (?, 100.0, ?, ?, ?, 'SUCCESS', 'Subscription', '{}', 1767225600000)");
         for (int i = 0; i < count; ++i) {
             const std::string n = std::to_string(i);
             const std::string uid = "bench-user-" + n;

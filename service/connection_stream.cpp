@@ -1,13 +1,12 @@
 #include "connection_stream.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace qnservice {
 
@@ -64,11 +63,14 @@ std::string peerAddress(socket_t socket)
     return ip;
 }
 
-ConnectionStream::ConnectionStream(socket_t socket, std::string received, std::chrono::milliseconds readTimeout,
+ConnectionStream::ConnectionStream(socket_t socket, std::string received,
+                                   std::chrono::milliseconds readTimeout,
                                    std::chrono::milliseconds writeTimeout)
-    : m_socket(socket), m_buffer(std::move(received)), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout)
-{
-}
+    : m_socket(socket)
+    , m_buffer(std::move(received))
+    , m_readTimeout(readTimeout)
+    , m_writeTimeout(writeTimeout)
+{}
 
 ConnectionStream *ConnectionStream::current()
 {
@@ -95,7 +97,8 @@ bool ConnectionStream::waitReadable() const
 {
     auto timeout = m_readTimeout;
     if (m_bodyAllowed)
-        timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(m_bodyDeadline - Clock::now()));
+        timeout = std::min(
+            timeout, std::chrono::duration_cast<std::chrono::milliseconds>(m_bodyDeadline - Clock::now()));
     return timeout.count() > 0 && waitFor(m_socket, POLLIN, timeout);
 }
 

@@ -59,8 +59,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 void Statement::reset()
@@ -216,8 +215,7 @@ void Database::commitGroup(std::vector<PendingWrite *> &group)
         const std::exception_ptr failure = std::current_exception();
         try {
             m_writer->exec("ROLLBACK");
-        } catch (...) {
-        }
+        } catch (...) {}
         for (PendingWrite *write : group)
             write->error = write->error ? write->error : failure;
     }

@@ -10,12 +10,12 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,7 +43,7 @@ public:
     void bind(int index, const Value &value); // 1-based
     void bindAll(const std::vector<Value> &values, int firstIndex = 1);
     bool step(); // true while a row is available
-    void run();  // steps to the end
+    void run(); // steps to the end
     void reset();
 
     int columnCount() const;
@@ -63,7 +63,10 @@ class Connection
 public:
     Connection(Database &owner, sqlite3 *db) : m_owner(&owner), m_db(db) {}
     ~Connection();
-    Connection(Connection &&other) noexcept : m_owner(other.m_owner), m_db(other.m_db) { other.m_db = nullptr; }
+    Connection(Connection &&other) noexcept : m_owner(other.m_owner), m_db(other.m_db)
+    {
+        other.m_db = nullptr;
+    }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
     Connection &operator=(Connection &&) = delete;
@@ -138,8 +141,7 @@ auto inTransaction(Connection &connection, Fn &&fn)
     } catch (...) {
         try {
             connection.exec("ROLLBACK");
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }

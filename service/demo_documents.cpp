@@ -33,9 +33,10 @@ class PageComposer
 {
 public:
     PageComposer(QPdfWriter &writer, QPainter &painter, const DemoDocument &document)
-        : m_writer(writer), m_painter(painter), m_document(document)
-    {
-    }
+        : m_writer(writer)
+        , m_painter(painter)
+        , m_document(document)
+    {}
 
     void titlePage()
     {
@@ -49,9 +50,10 @@ public:
         p.drawText(QRectF(margin, 60, contentWidth, 20), Qt::AlignLeft, m_document.kind.toUpper());
         p.setPen(Qt::white);
         p.setFont(font(26, QFont::Bold));
-        const QRectF titleRect = p.boundingRect(QRectF(margin, 0, contentWidth, 1000), Qt::TextWordWrap, m_document.title);
-        p.drawText(QRectF(margin, 260 - titleRect.height() - 40, contentWidth, titleRect.height()), Qt::TextWordWrap,
-                   m_document.title);
+        const QRectF titleRect =
+            p.boundingRect(QRectF(margin, 0, contentWidth, 1000), Qt::TextWordWrap, m_document.title);
+        p.drawText(QRectF(margin, 260 - titleRect.height() - 40, contentWidth, titleRect.height()),
+                   Qt::TextWordWrap, m_document.title);
         p.setFont(font(13));
         p.drawText(QRectF(margin, 250, contentWidth, 50), Qt::TextWordWrap, m_document.subtitle);
 
@@ -97,7 +99,8 @@ private:
         p.setPen(QColor(0x60, 0x7d, 0x8b));
         p.setFont(font(9));
         p.drawText(QRectF(margin, 44, contentWidth, 14), Qt::AlignLeft, m_document.title);
-        p.drawText(QRectF(margin, pageHeight - 48, contentWidth, 14), Qt::AlignRight, u"Page %1"_s.arg(m_page));
+        p.drawText(QRectF(margin, pageHeight - 48, contentWidth, 14), Qt::AlignRight,
+                   u"Page %1"_s.arg(m_page));
         m_y = contentTop;
     }
 
@@ -141,7 +144,8 @@ private:
     {
         QPainter &p = m_painter;
         p.setFont(font(9.5, QFont::Normal, true));
-        const QRectF measured = p.boundingRect(QRectF(margin + 10, 0, contentWidth - 20, 10000), Qt::TextWordWrap, text);
+        const QRectF measured =
+            p.boundingRect(QRectF(margin + 10, 0, contentWidth - 20, 10000), Qt::TextWordWrap, text);
         if (m_y + measured.height() + 12 > contentBottom)
             newPage();
         const QRectF box(margin, m_y, contentWidth, measured.height() + 12);

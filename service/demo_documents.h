@@ -20,10 +20,10 @@ struct DemoSection
 
 struct DemoDocument
 {
-    QString kind;            // "Lecture notes", "Question paper"
+    QString kind; // "Lecture notes", "Question paper"
     QString title;
-    QString subtitle;        // subject, course and semester
-    QStringList details;     // lines listed on the title page
+    QString subtitle; // subject, course and semester
+    QStringList details; // lines listed on the title page
     std::vector<DemoSection> sections; // each begins on a new page
     QColor accent;
 };

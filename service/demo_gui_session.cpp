@@ -8,7 +8,8 @@ QtMessageHandler forwardTo = nullptr;
 // only draws into memory, so Qt's note about it is noise in the service's output.
 void dropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (type == QtWarningMsg
+        && message.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
     if (forwardTo != nullptr)
         forwardTo(type, context, message);

@@ -6,7 +6,10 @@
 
 DemoMediaWriter::DemoMediaWriter(std::filesystem::path dir, std::string publicUrl, bool enabled,
                                  std::vector<std::string> &lines)
-    : m_dir(std::move(dir)), m_publicUrl(std::move(publicUrl)), m_enabled(enabled), m_lines(lines)
+    : m_dir(std::move(dir))
+    , m_publicUrl(std::move(publicUrl))
+    , m_enabled(enabled)
+    , m_lines(lines)
 {
     if (!m_publicUrl.empty() && m_publicUrl.back() != '/')
         m_publicUrl += '/';
@@ -54,7 +57,8 @@ std::string DemoMediaWriter::png(const std::string &fileName, const QImage &pict
     // spends most of its time here otherwise.
     writer.setQuality(80);
     if (!writer.write(picture))
-        return failed(fileName, "the picture could not be written (" + writer.errorString().toStdString() + ")");
+        return failed(fileName,
+                      "the picture could not be written (" + writer.errorString().toStdString() + ")");
     return m_publicUrl + fileName;
 }
 

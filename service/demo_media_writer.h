@@ -19,7 +19,8 @@ class DemoMediaWriter
 {
 public:
     // With `enabled` false nothing is drawn or written and every address is empty.
-    DemoMediaWriter(std::filesystem::path dir, std::string publicUrl, bool enabled, std::vector<std::string> &lines);
+    DemoMediaWriter(std::filesystem::path dir, std::string publicUrl, bool enabled,
+                    std::vector<std::string> &lines);
 
     // Each file is named after the record that owns it, so deleting one
     // record's files never takes another record's.

@@ -59,15 +59,16 @@ void drawMotif(QPainter &p, DemoMotif motif, QRectF box)
     const QPointF c = box.center();
     const qreal r = qMin(box.width(), box.height()) / 2;
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 90), qMax<qreal>(2, r / 28), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(
+        QPen(QColor(255, 255, 255, 90), qMax<qreal>(2, r / 28), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     switch (motif) {
     case DemoMotif::Gear:
         drawGear(p, c, r);
         drawGear(p, c + QPointF(-r * 0.95, r * 0.75), r * 0.5);
         break;
     case DemoMotif::Circuit: {
-        const std::array<QPointF, 6> pts{c + QPointF(-r, -r * 0.5), c + QPointF(-r * 0.2, -r * 0.5),
-                                         c + QPointF(0, -r * 0.1), c + QPointF(r * 0.6, -r * 0.1),
+        const std::array<QPointF, 6> pts{c + QPointF(-r, -r * 0.5),     c + QPointF(-r * 0.2, -r * 0.5),
+                                         c + QPointF(0, -r * 0.1),      c + QPointF(r * 0.6, -r * 0.1),
                                          c + QPointF(r * 0.6, r * 0.7), c + QPointF(-r * 0.7, r * 0.7)};
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             p.drawLine(pts[i], pts[i + 1]);
@@ -130,12 +131,15 @@ void drawMotif(QPainter &p, DemoMotif motif, QRectF box)
     case DemoMotif::Book: {
         QPainterPath path;
         path.moveTo(c + QPointF(0, -r * 0.5));
-        path.cubicTo(c + QPointF(-r * 0.4, -r * 0.75), c + QPointF(-r * 0.8, -r * 0.6), c + QPointF(-r, -r * 0.55));
+        path.cubicTo(c + QPointF(-r * 0.4, -r * 0.75), c + QPointF(-r * 0.8, -r * 0.6),
+                     c + QPointF(-r, -r * 0.55));
         path.lineTo(c + QPointF(-r, r * 0.6));
-        path.cubicTo(c + QPointF(-r * 0.6, r * 0.5), c + QPointF(-r * 0.3, r * 0.55), c + QPointF(0, r * 0.75));
+        path.cubicTo(c + QPointF(-r * 0.6, r * 0.5), c + QPointF(-r * 0.3, r * 0.55),
+                     c + QPointF(0, r * 0.75));
         path.cubicTo(c + QPointF(r * 0.3, r * 0.55), c + QPointF(r * 0.6, r * 0.5), c + QPointF(r, r * 0.6));
         path.lineTo(c + QPointF(r, -r * 0.55));
-        path.cubicTo(c + QPointF(r * 0.8, -r * 0.6), c + QPointF(r * 0.4, -r * 0.75), c + QPointF(0, -r * 0.5));
+        path.cubicTo(c + QPointF(r * 0.8, -r * 0.6), c + QPointF(r * 0.4, -r * 0.75),
+                     c + QPointF(0, -r * 0.5));
         path.lineTo(c + QPointF(0, r * 0.75));
         p.drawPath(path);
         break;
@@ -143,13 +147,16 @@ void drawMotif(QPainter &p, DemoMotif motif, QRectF box)
     case DemoMotif::Play:
         p.drawEllipse(c, r * 0.85, r * 0.85);
         p.setBrush(QColor(255, 255, 255, 90));
-        p.drawPolygon(QPolygonF({c + QPointF(-r * 0.25, -r * 0.4), c + QPointF(r * 0.45, 0), c + QPointF(-r * 0.25, r * 0.4)}));
+        p.drawPolygon(QPolygonF(
+            {c + QPointF(-r * 0.25, -r * 0.4), c + QPointF(r * 0.45, 0), c + QPointF(-r * 0.25, r * 0.4)}));
         break;
     case DemoMotif::Bell: {
         QPainterPath path;
         path.moveTo(c + QPointF(-r * 0.7, r * 0.45));
-        path.cubicTo(c + QPointF(-r * 0.5, r * 0.3), c + QPointF(-r * 0.55, -r * 0.7), c + QPointF(0, -r * 0.7));
-        path.cubicTo(c + QPointF(r * 0.55, -r * 0.7), c + QPointF(r * 0.5, r * 0.3), c + QPointF(r * 0.7, r * 0.45));
+        path.cubicTo(c + QPointF(-r * 0.5, r * 0.3), c + QPointF(-r * 0.55, -r * 0.7),
+                     c + QPointF(0, -r * 0.7));
+        path.cubicTo(c + QPointF(r * 0.55, -r * 0.7), c + QPointF(r * 0.5, r * 0.3),
+                     c + QPointF(r * 0.7, r * 0.45));
         path.closeSubpath();
         p.drawPath(path);
         p.drawEllipse(c + QPointF(0, r * 0.62), r * 0.13, r * 0.13);
@@ -165,7 +172,7 @@ void drawMotif(QPainter &p, DemoMotif motif, QRectF box)
 }
 
 // A white, antialiased figure of the given size, drawn by draw(painter, width, height).
-template <typename Draw>
+template<typename Draw>
 QImage paintFigure(QSize size, Draw draw)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -215,7 +222,8 @@ QImage renderDemoCover(const DemoCover &cover, QSize size)
     if (!cover.kicker.isEmpty()) {
         const QFont kickerFont = sansFont(h * 0.045, QFont::Bold);
         p.setFont(kickerFont);
-        const QRectF textRect = p.boundingRect(QRectF(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, cover.kicker);
+        const QRectF textRect =
+            p.boundingRect(QRectF(0, 0, w, h), Qt::AlignLeft | Qt::AlignTop, cover.kicker);
         const QRectF pill(margin, margin, textRect.width() + h * 0.06, textRect.height() + h * 0.03);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 45));
@@ -226,14 +234,16 @@ QImage renderDemoCover(const DemoCover &cover, QSize size)
 
     const QRectF textArea(margin, h * 0.3, w * 0.66, h * 0.7 - margin);
     p.setFont(sansFont(h * 0.055, QFont::Normal));
-    const QRectF subtitleRect = p.boundingRect(textArea, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, cover.subtitle);
+    const QRectF subtitleRect =
+        p.boundingRect(textArea, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, cover.subtitle);
     p.setPen(QColor(255, 255, 255, 220));
     p.drawText(textArea, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, cover.subtitle);
 
     p.setFont(sansFont(h * 0.12, QFont::Bold));
     p.setPen(Qt::white);
     const QRectF titleArea(textArea.left(), textArea.top(), textArea.width(),
-                           textArea.height() - (cover.subtitle.isEmpty() ? 0 : subtitleRect.height() + h * 0.02));
+                           textArea.height()
+                               - (cover.subtitle.isEmpty() ? 0 : subtitleRect.height() + h * 0.02));
     p.drawText(titleArea, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, cover.title);
     p.end();
     return image;
@@ -243,7 +253,12 @@ QImage renderBinaryTreeFigure(QSize size)
 {
     return paintFigure(size, [](QPainter &p, qreal w, qreal h) {
         const qreal r = h * 0.075;
-        struct Node { QString label; QPointF at; int parent; };
+        struct Node
+        {
+            QString label;
+            QPointF at;
+            int parent;
+        };
         const std::array<Node, 7> nodes{{{u"A"_s, {w * 0.5, h * 0.18}, -1},
                                          {u"B"_s, {w * 0.28, h * 0.48}, 0},
                                          {u"C"_s, {w * 0.72, h * 0.48}, 0},

@@ -15,7 +15,7 @@ struct DemoCover
 {
     QColor from;
     QColor to;
-    QString kicker;   // small label in the top corner
+    QString kicker; // small label in the top corner
     QString title;
     QString subtitle;
     DemoMotif motif = DemoMotif::Book;

@@ -5,11 +5,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <gst/app/gstappsrc.h>
-#include <gst/gst.h>
-
 #include <array>
 #include <chrono>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
 #include <memory>
 #include <system_error>
 
@@ -47,7 +46,10 @@ constexpr std::array<const char *, 2> pipelineDescriptions{
     "! videoconvert ! vp8enc deadline=1 cpu-used=8 ! queue ! webmmux ! filesink name=sink",
 };
 
-GstBin *asBin(GstElement *e) { return reinterpret_cast<GstBin *>(e); }
+GstBin *asBin(GstElement *e)
+{
+    return reinterpret_cast<GstBin *>(e);
+}
 
 QFont slideFont(int pixels, int weight)
 {
@@ -99,9 +101,12 @@ public:
             const QRectF box(40 + i * 116, 196, 80, 52);
             if (i > 0) {
                 p.setPen(QPen(QColor(0x80, 0xde, 0xea), 3));
-                p.drawLine(QPointF(box.left() - 36, box.center().y()), QPointF(box.left() - 4, box.center().y()));
-                p.drawLine(QPointF(box.left() - 12, box.center().y() - 7), QPointF(box.left() - 4, box.center().y()));
-                p.drawLine(QPointF(box.left() - 12, box.center().y() + 7), QPointF(box.left() - 4, box.center().y()));
+                p.drawLine(QPointF(box.left() - 36, box.center().y()),
+                           QPointF(box.left() - 4, box.center().y()));
+                p.drawLine(QPointF(box.left() - 12, box.center().y() - 7),
+                           QPointF(box.left() - 4, box.center().y()));
+                p.drawLine(QPointF(box.left() - 12, box.center().y() + 7),
+                           QPointF(box.left() - 4, box.center().y()));
             }
             p.setPen(QPen(QColor(0x00, 0xac, 0xc1), 2));
             p.setBrush(QColor(0x00, 0x60, 0x64));

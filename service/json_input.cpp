@@ -58,7 +58,8 @@ public:
             case '{':
             case '[':
                 if (++depth > maxJsonDepth)
-                    throw ApiError(400, "the JSON is nested more than " + std::to_string(maxJsonDepth) + " deep");
+                    throw ApiError(400,
+                                   "the JSON is nested more than " + std::to_string(maxJsonDepth) + " deep");
                 if (depth == 1 && c != '{')
                     m_state = State::NotObject;
                 break;

@@ -125,7 +125,8 @@ ListJoin resolveJoin(const Table &base, const std::vector<ListJoin> &earlier, co
         join.parent = from.first;
         join.parentColumn = from.second;
     } else {
-        throw ApiError(400, where + " must link '" + table->name + "' to the listed table or an earlier join");
+        throw ApiError(400,
+                       where + " must link '" + table->name + "' to the listed table or an earlier join");
     }
     if (join.ownColumn->kind == ColumnKind::Password || join.parentColumn->kind == ColumnKind::Password)
         throw ApiError(400, where + " cannot link on a password");
@@ -142,7 +143,8 @@ std::string decodeQueryComponent(const std::string &text)
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
+                   && hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -166,7 +168,8 @@ QueryPairs parseQueryString(const std::string &query)
             if (eq == std::string::npos)
                 out.emplace_back(decodeQueryComponent(part), std::nullopt);
             else
-                out.emplace_back(decodeQueryComponent(part.substr(0, eq)), decodeQueryComponent(part.substr(eq + 1)));
+                out.emplace_back(decodeQueryComponent(part.substr(0, eq)),
+                                 decodeQueryComponent(part.substr(eq + 1)));
         }
         start = end + 1;
     }

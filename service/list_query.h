@@ -22,8 +22,8 @@ std::string decodeQueryComponent(const std::string &text);
 struct ListJoin
 {
     const Table *table = nullptr;
-    const Column *ownColumn = nullptr;    // column of the joined table
-    int parent = -1;                      // -1: the listed table, else the index of an earlier join
+    const Column *ownColumn = nullptr; // column of the joined table
+    int parent = -1; // -1: the listed table, else the index of an earlier join
     const Column *parentColumn = nullptr; // column of the parent it matches
 };
 

@@ -21,8 +21,8 @@
 #include <sodium.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -54,7 +54,8 @@ bool seedDemo(RecordStore &store, const Options &options, const std::string &upl
         }
         std::string id;
         for (const char *key : {"id", "uid"}) {
-            if (auto it = record.find(key); it != record.end() && it->is_string() && !it->get<std::string>().empty()) {
+            if (auto it = record.find(key);
+                it != record.end() && it->is_string() && !it->get<std::string>().empty()) {
                 id = it->get<std::string>();
                 break;
             }
@@ -120,7 +121,8 @@ int main(int argc, char **argv)
             std::cerr << "qn-service: cannot listen on " << options.host << ":" << options.port << std::endl;
             return 1;
         }
-        const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+        const std::string host =
+            options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
         ApiSettings settings;
         settings.apiKey = options.apiKey;
         const std::string listenRoot = "http://" + host + ":" + std::to_string(port) + "/";
@@ -129,8 +131,8 @@ int main(int argc, char **argv)
 
         // Password hashing takes tens of megabytes a time: no more at once than there are cores.
         const std::size_t passwordChecks = options.passwordChecks > 0
-                                               ? options.passwordChecks
-                                               : std::max(1u, std::thread::hardware_concurrency());
+            ? options.passwordChecks
+            : std::max(1u, std::thread::hardware_concurrency());
         RecordStore store(database, hasher, MediaAddresses(settings.publicRoot), passwordChecks);
         if (options.benchFill > 0) {
             if (!store.isEmpty()) {

@@ -92,9 +92,11 @@ std::size_t MediaFiles::removeLeftovers() const
     std::error_code ec;
     for (const auto &entry : std::filesystem::directory_iterator(m_dir, ec)) {
         const std::string name = entry.path().filename().string();
-        const bool partial = name.size() > 6 && name.front() == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
+        const bool partial =
+            name.size() > 6 && name.front() == '.' && name.compare(name.size() - 5, 5, ".part") == 0;
         std::error_code removeError;
-        if (partial && entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError))
+        if (partial && entry.is_regular_file(removeError)
+            && std::filesystem::remove(entry.path(), removeError))
             ++removed;
     }
     return removed;
@@ -117,8 +119,8 @@ std::string MediaFiles::storedName(const std::string &uuid, const std::string &f
     if (const auto dot = base.rfind('.'); dot != std::string::npos && dot + 1 < base.size()) {
         extension = base.substr(dot + 1);
         const bool plain = extension.size() <= 10
-                           && std::all_of(extension.begin(), extension.end(),
-                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+            && std::all_of(extension.begin(), extension.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
         if (!plain)
             extension.clear();
         std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -127,11 +129,12 @@ std::string MediaFiles::storedName(const std::string &uuid, const std::string &f
     return extension.empty() ? stem : stem + "." + extension;
 }
 
-void MediaFiles::serve(const httplib::Request &request, httplib::Response &response, const std::string &name) const
+void MediaFiles::serve(const httplib::Request &request, httplib::Response &response,
+                       const std::string &name) const
 {
     // Only plain names directly inside the folder; hidden files hold uploads in progress.
     const bool plain = !name.empty() && name.front() != '.' && name.find('/') == std::string::npos
-                       && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+        && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
     if (!plain) {
         notFound(response);
         return;
@@ -151,8 +154,8 @@ void MediaFiles::serve(const httplib::Request &request, httplib::Response &respo
     // httplib would apply the parsed ranges again on top of ours (and mishandles
     // unsatisfiable ones), so the ranges are taken over here.
     const_cast<httplib::Request &>(request).ranges.clear();
-    const ByteRange range = request.has_header("Range") ? parseRange(request.get_header_value("Range"), size)
-                                                        : ByteRange{};
+    const ByteRange range =
+        request.has_header("Range") ? parseRange(request.get_header_value("Range"), size) : ByteRange{};
     response.set_header("Accept-Ranges", "bytes");
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         response.status = 416;
@@ -176,8 +179,9 @@ void MediaFiles::serve(const httplib::Request &request, httplib::Response &respo
         first = range.first;
         length = range.last - range.first + 1;
         response.status = 206;
-        response.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-"
-                                                 + std::to_string(range.last) + "/" + std::to_string(size));
+        response.set_header("Content-Range",
+                            "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/"
+                                + std::to_string(size));
     } else {
         response.status = 200;
     }
@@ -211,12 +215,28 @@ std::string contentTypeFor(const std::string &fileName)
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     static const std::pair<const char *, const char *> types[] = {
-        {"pdf", "application/pdf"}, {"png", "image/png"},       {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},       {"webp", "image/webp"},     {"svg", "image/svg+xml"}, {"mp4", "video/mp4"},
-        {"m4v", "video/mp4"},       {"webm", "video/webm"},     {"mkv", "video/x-matroska"}, {"mov", "video/quicktime"},
-        {"mp3", "audio/mpeg"},      {"m4a", "audio/mp4"},       {"ogg", "audio/ogg"},   {"txt", "text/plain"},
-        {"csv", "text/csv"},        {"json", "application/json"}, {"html", "text/html; charset=utf-8"},
-        {"htm", "text/html; charset=utf-8"}, {"xhtml", "application/xhtml+xml"}, {"xml", "application/xml"},
+        {"pdf", "application/pdf"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},
+        {"webp", "image/webp"},
+        {"svg", "image/svg+xml"},
+        {"mp4", "video/mp4"},
+        {"m4v", "video/mp4"},
+        {"webm", "video/webm"},
+        {"mkv", "video/x-matroska"},
+        {"mov", "video/quicktime"},
+        {"mp3", "audio/mpeg"},
+        {"m4a", "audio/mp4"},
+        {"ogg", "audio/ogg"},
+        {"txt", "text/plain"},
+        {"csv", "text/csv"},
+        {"json", "application/json"},
+        {"html", "text/html; charset=utf-8"},
+        {"htm", "text/html; charset=utf-8"},
+        {"xhtml", "application/xhtml+xml"},
+        {"xml", "application/xml"},
     };
     for (const auto &[e, type] : types) {
         if (ext == e)
@@ -233,7 +253,7 @@ bool isActiveContent(const std::string &contentType)
 {
     const std::string type = contentType.substr(0, contentType.find(';'));
     return type == "text/html" || type == "image/svg+xml" || type == "application/xhtml+xml"
-           || type == "application/xml" || type == "text/xml";
+        || type == "application/xml" || type == "text/xml";
 }
 
 } // namespace qnservice

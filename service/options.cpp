@@ -28,14 +28,16 @@ std::string readKeyFile(const std::string &path)
     std::getline(in, line);
     const char *space = " \t\r\n\f\v";
     const auto first = line.find_first_not_of(space);
-    return first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(space) - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : line.substr(first, line.find_last_not_of(space) - first + 1);
 }
 
 } // namespace
 
 const char *Options::usage()
 {
-    return "usage: qn-service --listen HOST:PORT --db FILE --media DIR (--api-key-file FILE | --api-key KEY)\n"
+    return "usage: qn-service --listen HOST:PORT --db FILE --media DIR (--api-key-file FILE | --api-key "
+           "KEY)\n"
            "                  [--public-url URL] [--demo] [--fast-hash] [--push-keepalive-ms MS]\n"
            "                  [--max-connections-per-address N] [--password-checks N]\n"
            "  --listen HOST:PORT   address to serve on; port 0 picks a free port\n"
@@ -55,7 +57,8 @@ const char *Options::usage()
            "                       (default: one per core)\n";
 }
 
-Options Options::parse(const std::vector<std::string> &args, const std::optional<std::string> &keyFromEnvironment)
+Options Options::parse(const std::vector<std::string> &args,
+                       const std::optional<std::string> &keyFromEnvironment)
 {
     Options o;
     bool haveListen = false;
@@ -124,8 +127,10 @@ Options Options::parse(const std::vector<std::string> &args, const std::optional
         std::string given;
         for (const std::string &source : keySources)
             given += (given.empty() ? "" : " and ") + source;
-        throw std::invalid_argument("the API key is given more than once (" + given + "); give exactly one of "
-                                    "--api-key-file, " + apiKeyVariable + " and --api-key");
+        throw std::invalid_argument("the API key is given more than once (" + given
+                                    + "); give exactly one of "
+                                      "--api-key-file, "
+                                    + apiKeyVariable + " and --api-key");
     }
     if (o.apiKey.empty())
         throw std::invalid_argument("the API key from " + keySources.front() + " is empty");

@@ -77,7 +77,8 @@ std::size_t PushHub::subscriberCount()
 void PushHub::remove(PushSubscription *subscription)
 {
     std::lock_guard lock(m_mutex);
-    m_subscribers.erase(std::remove(m_subscribers.begin(), m_subscribers.end(), subscription), m_subscribers.end());
+    m_subscribers.erase(std::remove(m_subscribers.begin(), m_subscribers.end(), subscription),
+                        m_subscribers.end());
 }
 
 } // namespace qnservice

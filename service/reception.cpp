@@ -2,13 +2,12 @@
 
 #include "connection_stream.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 
 namespace qnservice {
 
@@ -28,22 +27,24 @@ std::string shortAnswer(const char *statusLine, const char *message, bool retryL
 {
     const std::string body = std::string(R"({"message":")") + message + "\"}";
     return std::string("HTTP/1.1 ") + statusLine + "\r\nContent-Type: application/json\r\n"
-           + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n"
-           + (retryLater ? "Retry-After: 1\r\n" : "") + "\r\n" + body;
+        + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n"
+        + (retryLater ? "Retry-After: 1\r\n" : "") + "\r\n" + body;
 }
 
 // A short answer written without waiting; a client that does not read it loses it.
 void answerAndClose(socket_t socket, const char *statusLine, const char *message, bool retryLater)
 {
     const std::string answer = shortAnswer(statusLine, message, retryLater);
-    [[maybe_unused]] const ssize_t sent = ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    [[maybe_unused]] const ssize_t sent =
+        ::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     closeSocket(socket);
 }
 
 } // namespace
 
 Reception::Reception(ReceptionLimits limits, std::function<void(Arrival)> dispatch)
-    : m_limits(limits), m_dispatch(std::move(dispatch))
+    : m_limits(limits)
+    , m_dispatch(std::move(dispatch))
 {
     if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("cannot create the reception's wake-up pipe");
@@ -229,13 +230,13 @@ void Reception::run()
             next = std::min(next, w.deadline);
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
-        const int rc = ::poll(polled.data(), polled.size(), static_cast<int>(std::max<std::int64_t>(wait, 0)));
+        const int rc =
+            ::poll(polled.data(), polled.size(), static_cast<int>(std::max<std::int64_t>(wait, 0)));
         if (rc < 0 && errno != EINTR)
             break;
         if (polled[0].revents) {
             char drain[64];
-            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
-            }
+            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {}
         }
 
         now = Clock::now();

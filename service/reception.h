@@ -23,7 +23,7 @@ namespace qnservice {
 
 struct ReceptionLimits
 {
-    std::chrono::milliseconds idle{5000};  // for a request to start on an open connection
+    std::chrono::milliseconds idle{5000}; // for a request to start on an open connection
     std::chrono::milliseconds head{10000}; // from a request's first byte to the end of its head
     std::chrono::milliseconds linger{2000}; // reading and dropping after a connection's last answer
     std::size_t maxHeadBytes = 64 * 1024;

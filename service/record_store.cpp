@@ -99,7 +99,8 @@ std::vector<int> withAncestors(const std::vector<ListJoin> &joins, std::set<int>
 
 // "FROM t0 j0, t1 j1 WHERE j0.own = b.col AND j1.own = j0.col AND " for the given joins;
 // without the links to the listed table when those are left to the caller.
-std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain, bool skipRootLinks = false)
+std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector<int> &chain,
+                           bool skipRootLinks = false)
 {
     std::string from, links;
     for (int k : chain) {
@@ -108,7 +109,7 @@ std::string chainFromWhere(const std::vector<ListJoin> &joins, const std::vector
         if (skipRootLinks && j.parent < 0)
             continue;
         links += alias(k) + "." + sqlName(j.ownColumn->name) + " = " + alias(j.parent) + "."
-                 + sqlName(j.parentColumn->name) + " AND ";
+            + sqlName(j.parentColumn->name) + " AND ";
     }
     return " FROM " + from + " WHERE " + links;
 }
@@ -126,7 +127,6 @@ Value numberValue(const Json &v)
 {
     throw ApiError(400, "field '" + column.name + "' must be " + expected);
 }
-
 
 const Column *passwordColumnOf(const Table &table)
 {
@@ -148,8 +148,8 @@ std::string orderBy(const ListQuery &query)
     } else {
         // A record sorts by the least (or, descending, the greatest) of its joined values.
         order += std::string("(SELECT ") + (s.descending ? "MAX(" : "MIN(") + alias(s.source) + "."
-                 + sqlName(s.column->name) + ")" + chainFromWhere(query.joins, withAncestors(query.joins, {s.source}))
-                 + "1)";
+            + sqlName(s.column->name) + ")"
+            + chainFromWhere(query.joins, withAncestors(query.joins, {s.source})) + "1)";
     }
     return order + (s.descending ? " DESC, b.rowid DESC" : " ASC, b.rowid ASC");
 }
@@ -163,8 +163,7 @@ public:
     {
         try {
             m_connection.exec("COMMIT");
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     ReadSnapshot(const ReadSnapshot &) = delete;
     ReadSnapshot &operator=(const ReadSnapshot &) = delete;
@@ -193,9 +192,11 @@ struct RecordStore::Filter
 
 RecordStore::RecordStore(Database &database, const PasswordHasher &hasher, MediaAddresses media,
                          std::size_t passwordSlots)
-    : m_database(database), m_hasher(hasher), m_media(std::move(media)), m_passwordWork(passwordSlots)
-{
-}
+    : m_database(database)
+    , m_hasher(hasher)
+    , m_media(std::move(media))
+    , m_passwordWork(passwordSlots)
+{}
 
 std::vector<const Column *> RecordStore::visibleColumns(const Table &table)
 {
@@ -340,7 +341,8 @@ std::optional<Json> RecordStore::select(Connection &connection, const Table &tab
 {
     const auto columns = visibleColumns(table);
     Statement statement(connection.handle(),
-                        "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name) + " b WHERE b.\"id\" = ?");
+                        "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name)
+                            + " b WHERE b.\"id\" = ?");
     statement.bind(1, id);
     if (!statement.step())
         return std::nullopt;
@@ -388,7 +390,8 @@ std::vector<Value> RecordStore::writeValues(const Table &table, const std::strin
     return values;
 }
 
-Json RecordStore::upsert(Connection &connection, const Table &table, const std::string &id, std::vector<Value> values)
+Json RecordStore::upsert(Connection &connection, const Table &table, const std::string &id,
+                         std::vector<Value> values)
 {
     // Numbered parameters: ?1..?n are the columns in schema order, ?n+1 is "now".
     const std::string now = "?" + std::to_string(table.columns.size() + 1);
@@ -409,7 +412,8 @@ Json RecordStore::upsert(Connection &connection, const Table &table, const std::
             updates += target + " = excluded." + target;
     }
     std::string sql = "INSERT INTO " + sqlName(table.name) + " (" + names + ") VALUES (" + placeholders + ")";
-    sql += updates.empty() ? " ON CONFLICT(\"id\") DO NOTHING" : " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
+    sql +=
+        updates.empty() ? " ON CONFLICT(\"id\") DO NOTHING" : " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
     Statement statement(connection.handle(), sql);
     statement.bindAll(values);
     statement.run();
@@ -422,7 +426,8 @@ Json RecordStore::upsert(Connection &connection, const Table &table, const std::
 Json RecordStore::put(const Table &table, const std::string &id, const JsonInput &body)
 {
     std::vector<Value> values = writeValues(table, id, body);
-    return m_database.write([&](Connection &connection) { return upsert(connection, table, id, std::move(values)); });
+    return m_database.write(
+        [&](Connection &connection) { return upsert(connection, table, id, std::move(values)); });
 }
 
 Json RecordStore::put(const Table &table, const std::string &id, const Json &body)
@@ -488,11 +493,12 @@ RecordStore::Filter RecordStore::conditionFilter(const ListQuery &query)
             sources.insert(c->source);
         const ListJoin &rootJoin = query.joins[static_cast<std::size_t>(root)];
         std::string in = "b." + sqlName(rootJoin.parentColumn->name) + " IN (SELECT " + alias(root) + "."
-                         + sqlName(rootJoin.ownColumn->name)
-                         + chainFromWhere(query.joins, withAncestors(query.joins, sources), true);
+            + sqlName(rootJoin.ownColumn->name)
+            + chainFromWhere(query.joins, withAncestors(query.joins, sources), true);
         bool first = true;
         for (const ListCondition *c : conditions) {
-            in += std::string(first ? "" : " AND ") + alias(c->source) + "." + sqlName(c->column->name) + " = ?";
+            in += std::string(first ? "" : " AND ") + alias(c->source) + "." + sqlName(c->column->name)
+                + " = ?";
             first = false;
             filter.binds.push_back(conditionValue(*c->column, c->value));
         }
@@ -501,15 +507,16 @@ RecordStore::Filter RecordStore::conditionFilter(const ListQuery &query)
     return filter;
 }
 
-void RecordStore::matchPasswords(Connection &connection, const Table &table, const std::vector<std::string> &passwords,
-                                 Filter &filter)
+void RecordStore::matchPasswords(Connection &connection, const Table &table,
+                                 const std::vector<std::string> &passwords, Filter &filter)
 {
     // Hashes cannot be compared in SQL: verify the few candidates the other
     // conditions leave, and refuse a match that is not narrowed down first.
     const Column *passwordColumn = passwordColumnOf(table);
-    Statement candidates(connection.handle(), "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM "
-                                                  + sqlName(table.name) + " b" + filter.whereSql() + " LIMIT "
-                                                  + std::to_string(passwordCandidateLimit + 1));
+    Statement candidates(connection.handle(),
+                         "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM " + sqlName(table.name)
+                             + " b" + filter.whereSql() + " LIMIT "
+                             + std::to_string(passwordCandidateLimit + 1));
     candidates.bindAll(filter.binds);
     std::vector<std::pair<std::int64_t, std::string>> found;
     while (candidates.step()) {
@@ -561,7 +568,8 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
     std::vector<Row> rows;
     {
         Statement select(connection.handle(),
-                         "SELECT " + selectList("b", columns) + base + filter.whereSql() + orderBy(query) + " LIMIT ? OFFSET ?");
+                         "SELECT " + selectList("b", columns) + base + filter.whereSql() + orderBy(query)
+                             + " LIMIT ? OFFSET ?");
         select.bindAll(filter.binds);
         const int next = static_cast<int>(filter.binds.size()) + 1;
         select.bind(next, std::int64_t(query.perPage));
@@ -624,9 +632,9 @@ void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
             std::string in;
             for (std::size_t i = 0; i < n; ++i)
                 in += i ? ", ?" : "?";
-            Statement select(connection.handle(), "SELECT " + selectList("j", out.columns) + " FROM "
-                                                      + sqlName(join.table->name) + " j WHERE j."
-                                                      + sqlName(join.ownColumn->name) + " IN (" + in + ")");
+            Statement select(connection.handle(),
+                             "SELECT " + selectList("j", out.columns) + " FROM " + sqlName(join.table->name)
+                                 + " j WHERE j." + sqlName(join.ownColumn->name) + " IN (" + in + ")");
             for (std::size_t i = 0; i < n; ++i)
                 select.bind(static_cast<int>(i) + 1, keys[start + i]);
             while (select.step()) {
@@ -660,7 +668,8 @@ void RecordStore::forEach(const Table &table, const std::function<void(const Jso
     Connection connection = m_database.connect();
     const auto columns = visibleColumns(table);
     Statement statement(connection.handle(),
-                        "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name) + " b ORDER BY b.rowid");
+                        "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name)
+                            + " b ORDER BY b.rowid");
     while (statement.step())
         visit(rowToJson(columns, readRow<Row>(statement, columns.size())));
 }

@@ -31,7 +31,8 @@ class RecordStore
 {
 public:
     // passwordSlots: how many hashes may be computed or verified at once.
-    RecordStore(Database &database, const PasswordHasher &hasher, MediaAddresses media, std::size_t passwordSlots);
+    RecordStore(Database &database, const PasswordHasher &hasher, MediaAddresses media,
+                std::size_t passwordSlots);
 
     std::optional<Json> get(const Table &table, const std::string &id);
     // Creates or replaces the record under id; the path id wins over the body's.
@@ -67,8 +68,9 @@ private:
     Filter conditionFilter(const ListQuery &query);
     void matchPasswords(Connection &connection, const Table &table, const std::vector<std::string> &passwords,
                         Filter &filter);
-    void attachJoins(Connection &connection, const ListQuery &query, const std::vector<const Column *> &columns,
-                     const std::vector<Row> &rows, std::vector<Json> &records);
+    void attachJoins(Connection &connection, const ListQuery &query,
+                     const std::vector<const Column *> &columns, const std::vector<Row> &rows,
+                     std::vector<Json> &records);
 
     Json rowToJson(const std::vector<const Column *> &columns, const Row &row) const;
     Json answered(const Column &column, const Value &value) const;

@@ -4,12 +4,30 @@ namespace qnservice {
 
 namespace {
 
-Column text(const char *name) { return {name, ColumnKind::Text, false}; }
-Column key(const char *name) { return {name, ColumnKind::Text, true}; }
-Column integer(const char *name) { return {name, ColumnKind::Integer, false}; }
-Column number(const char *name) { return {name, ColumnKind::Number, false}; }
-Column flag(const char *name) { return {name, ColumnKind::Boolean, false}; }
-Column jsonText(const char *name) { return {name, ColumnKind::JsonText, false}; }
+Column text(const char *name)
+{
+    return {name, ColumnKind::Text, false};
+}
+Column key(const char *name)
+{
+    return {name, ColumnKind::Text, true};
+}
+Column integer(const char *name)
+{
+    return {name, ColumnKind::Integer, false};
+}
+Column number(const char *name)
+{
+    return {name, ColumnKind::Number, false};
+}
+Column flag(const char *name)
+{
+    return {name, ColumnKind::Boolean, false};
+}
+Column jsonText(const char *name)
+{
+    return {name, ColumnKind::JsonText, false};
+}
 
 std::vector<Table> makeTables()
 {
@@ -17,8 +35,8 @@ std::vector<Table> makeTables()
         {"courses", {text("id"), text("name"), text("image"), text("description")}},
         {"departments", {text("id"), text("name"), text("image"), key("course_id"), text("description")}},
         {"semesters",
-         {text("id"), text("name"), text("image"), key("department_id"), text("description"), integer("price"),
-          integer("subscription_month")}},
+         {text("id"), text("name"), text("image"), key("department_id"), text("description"),
+          integer("price"), integer("subscription_month")}},
         {"subjects", {text("id"), text("name"), text("image"), key("semester_id"), text("description")}},
         {"chapters",
          {text("id"), text("name"), text("image"), key("subject_id"), key("semester_id"), text("video_link"),
@@ -31,8 +49,8 @@ std::vector<Table> makeTables()
           key("semester_id"), text("description")}},
         {"banners", {text("id"), text("image")}},
         {"mock_tests",
-         {text("id"), text("name"), text("description"), text("start_time"), text("end_time"), flag("is_free"),
-          number("price"), number("negative_marks")}},
+         {text("id"), text("name"), text("description"), text("start_time"), text("end_time"),
+          flag("is_free"), number("price"), number("negative_marks")}},
         {"quiz_questions",
          {text("id"), key("test_id"), text("question"), text("options"), text("correct_index"),
           text("image_url")}},
@@ -46,9 +64,21 @@ std::vector<Table> makeTables()
           key("semester_id"), text("ref"), jsonText("meta_data"), text("status"), text("description"),
           integer("time")}},
         {"users",
-         {text("id"), text("name"), key("phone"), text("type"), text("class"), text("university"),
-          text("collage"), text("city"), text("email"), {"password", ColumnKind::Password, false},
-          flag("is_admin"), text("token"), flag("is_deleted"), text("created_at"), text("updated_at"),
+         {text("id"),
+          text("name"),
+          key("phone"),
+          text("type"),
+          text("class"),
+          text("university"),
+          text("collage"),
+          text("city"),
+          text("email"),
+          {"password", ColumnKind::Password, false},
+          flag("is_admin"),
+          text("token"),
+          flag("is_deleted"),
+          text("created_at"),
+          text("updated_at"),
           text("device_id")}},
         {"config",
          {text("id"), text("upi"), text("upiName"), text("androidVersion"), text("iosVersion"),

@@ -11,10 +11,10 @@
 namespace qnservice {
 
 enum class ColumnKind {
-    Text,     // JSON text
-    Integer,  // JSON integer (millisecond times, counts)
-    Number,   // JSON integer or real, kept as sent
-    Boolean,  // stored 0/1, answered as the numbers 1/0; clients send true/false
+    Text, // JSON text
+    Integer, // JSON integer (millisecond times, counts)
+    Number, // JSON integer or real, kept as sent
+    Boolean, // stored 0/1, answered as the numbers 1/0; clients send true/false
     JsonText, // a text holding JSON; a JSON value sent in its place is stored as its text
     Password, // argon2id hash; never answered, matched by verification
 };

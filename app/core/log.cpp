@@ -34,7 +34,7 @@ void writeToConsole([[maybe_unused]] LogLevel level, [[maybe_unused]] const QStr
 {
 #ifndef QUENLO_DELIVERED
     const QString text = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u" ["_s + levelName(level)
-                         + u"] "_s + line + u'\n';
+        + u"] "_s + line + u'\n';
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);

@@ -18,7 +18,7 @@ struct ResultError
     QString message;
 };
 
-template <typename T>
+template<typename T>
 class [[nodiscard]] Result
 {
 public:
@@ -44,7 +44,7 @@ private:
     std::variant<T, ResultError> m_state;
 };
 
-template <>
+template<>
 class [[nodiscard]] Result<void>
 {
 public:

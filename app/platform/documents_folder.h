@@ -3,6 +3,7 @@
 // Where the user's documents live; downloads are kept there.
 
 #include "platform/platform_export.h"
+
 #include <QString>
 
 class QUENLO_PLATFORM_EXPORT DocumentsFolder

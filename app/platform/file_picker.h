@@ -3,9 +3,9 @@
 // Lets the user choose one file from disk.
 
 #include "platform/platform_export.h"
-#include <QString>
 
 #include <QCoroTask>
+#include <QString>
 
 #include <optional>
 

@@ -6,12 +6,12 @@
 // call does) and then read it, long after the caller's temporaries are gone.
 
 #include "platform/platform_export.h"
+
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-
-#include <QCoroTask>
 
 #include <optional>
 
@@ -101,10 +101,8 @@ public:
         QString channelKey, QList<NotificationPermission> permissions) = 0;
     // Registers or replaces one channel.
     virtual QCoro::Task<void> setChannel(NotificationChannel channel, bool forceUpdate) = 0;
-    virtual QCoro::Task<bool> initialize(QString defaultIcon,
-                                         QList<NotificationChannel> channels,
-                                         QList<NotificationChannelGroup> groups,
-                                         bool debug) = 0;
+    virtual QCoro::Task<bool> initialize(QString defaultIcon, QList<NotificationChannel> channels,
+                                         QList<NotificationChannelGroup> groups, bool debug) = 0;
     // Shows a notification; one with the id of a notification on screen replaces it.
     virtual QCoro::Task<bool> createNotification(LocalNotificationContent content) = 0;
 

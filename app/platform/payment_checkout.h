@@ -5,6 +5,7 @@
 // externalWalletChosen followed by one of the first two.
 
 #include "platform/platform_export.h"
+
 #include <QObject>
 #include <QString>
 
@@ -42,7 +43,7 @@ public:
     virtual std::optional<QString> open(const nlohmann::ordered_json &options) = 0;
 
 Q_SIGNALS:
-    void paymentSucceeded(const PaymentSuccessResponse &response);  // "payment.success"
-    void paymentFailed(const PaymentFailureResponse &response);     // "payment.error"
+    void paymentSucceeded(const PaymentSuccessResponse &response); // "payment.success"
+    void paymentFailed(const PaymentFailureResponse &response); // "payment.error"
     void externalWalletChosen(const ExternalWalletResponse &response); // "payment.external_wallet"
 };

@@ -4,6 +4,7 @@
 // be logged or shown after a prefix.
 
 #include "platform/platform_export.h"
+
 #include <stdexcept>
 
 class QUENLO_PLATFORM_EXPORT PlatformError : public std::runtime_error

@@ -33,26 +33,59 @@ void PlatformRegistry::setPaymentCheckoutFactory(CheckoutFactory factory)
     registry().checkoutFactory = std::move(factory);
 }
 
-LocalNotifications *PlatformRegistry::localNotifications() { return registry().localNotifications; }
+LocalNotifications *PlatformRegistry::localNotifications()
+{
+    return registry().localNotifications;
+}
 void PlatformRegistry::setLocalNotifications(LocalNotifications *notifications)
 {
     registry().localNotifications = notifications;
 }
 
-PushClient *PlatformRegistry::pushClient() { return registry().pushClient; }
-void PlatformRegistry::setPushClient(PushClient *client) { registry().pushClient = client; }
+PushClient *PlatformRegistry::pushClient()
+{
+    return registry().pushClient;
+}
+void PlatformRegistry::setPushClient(PushClient *client)
+{
+    registry().pushClient = client;
+}
 
-UrlLauncher *PlatformRegistry::urlLauncher() { return registry().urlLauncher; }
-void PlatformRegistry::setUrlLauncher(UrlLauncher *launcher) { registry().urlLauncher = launcher; }
+UrlLauncher *PlatformRegistry::urlLauncher()
+{
+    return registry().urlLauncher;
+}
+void PlatformRegistry::setUrlLauncher(UrlLauncher *launcher)
+{
+    registry().urlLauncher = launcher;
+}
 
-DocumentsFolder *PlatformRegistry::documentsFolder() { return registry().documentsFolder; }
-void PlatformRegistry::setDocumentsFolder(DocumentsFolder *folder) { registry().documentsFolder = folder; }
+DocumentsFolder *PlatformRegistry::documentsFolder()
+{
+    return registry().documentsFolder;
+}
+void PlatformRegistry::setDocumentsFolder(DocumentsFolder *folder)
+{
+    registry().documentsFolder = folder;
+}
 
-FilePicker *PlatformRegistry::filePicker() { return registry().filePicker; }
-void PlatformRegistry::setFilePicker(FilePicker *picker) { registry().filePicker = picker; }
+FilePicker *PlatformRegistry::filePicker()
+{
+    return registry().filePicker;
+}
+void PlatformRegistry::setFilePicker(FilePicker *picker)
+{
+    registry().filePicker = picker;
+}
 
-ShareService *PlatformRegistry::shareService() { return registry().shareService; }
-void PlatformRegistry::setShareService(ShareService *service) { registry().shareService = service; }
+ShareService *PlatformRegistry::shareService()
+{
+    return registry().shareService;
+}
+void PlatformRegistry::setShareService(ShareService *service)
+{
+    registry().shareService = service;
+}
 
 WebView *PlatformRegistry::createWebView(QWidget *parent)
 {
@@ -65,4 +98,7 @@ void PlatformRegistry::setWebViewFactory(WebViewFactory factory)
     registry().webViewFactory = std::move(factory);
 }
 
-void PlatformRegistry::clear() { registry() = Registry{}; }
+void PlatformRegistry::clear()
+{
+    registry() = Registry{};
+}

@@ -7,6 +7,7 @@
 // nullptr, and callers carry on without it.
 
 #include "platform/platform_export.h"
+
 #include <functional>
 #include <memory>
 

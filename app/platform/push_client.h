@@ -5,11 +5,11 @@
 // an implementation may read them after it first suspends.
 
 #include "platform/platform_export.h"
+
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-
-#include <QCoroTask>
 
 #include <nlohmann/json.hpp>
 

@@ -5,9 +5,9 @@
 // waits for a dialog and then reads them.
 
 #include "platform/platform_export.h"
-#include <QString>
 
 #include <QCoroTask>
+#include <QString>
 
 class QUENLO_PLATFORM_EXPORT ShareService
 {

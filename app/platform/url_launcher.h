@@ -3,6 +3,7 @@
 // Opens a link with the desktop's default handler.
 
 #include "platform/platform_export.h"
+
 #include <QUrl>
 
 class QUENLO_PLATFORM_EXPORT UrlLauncher

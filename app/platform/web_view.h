@@ -6,6 +6,7 @@
 // downloads never run.
 
 #include "platform/platform_export.h"
+
 #include <QObject>
 #include <QUrl>
 

@@ -1,16 +1,12 @@
 #include "plugins/desktop_file_picker.h"
 
 #include <QCoroSignal>
-
 #include <QFileDialog>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
-DesktopFilePicker::DesktopFilePicker(QWidget *window)
-    : m_window(window)
-{
-}
+DesktopFilePicker::DesktopFilePicker(QWidget *window) : m_window(window) {}
 
 QStringList DesktopFilePicker::nameFilters(PickedFileKind kind)
 {

@@ -3,7 +3,6 @@
 #include "platform/platform_error.h"
 
 #include <QCoroSignal>
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -29,13 +28,14 @@ ReceivedAction action(const LocalNotificationContent &c, const QString &button)
 }
 } // namespace
 
-DesktopLocalNotifications::DesktopLocalNotifications(QObject *parent)
-    : LocalNotifications(parent)
+DesktopLocalNotifications::DesktopLocalNotifications(QObject *parent) : LocalNotifications(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
-        bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this, SLOT(onNotificationClosed(uint, uint)));
+        bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+                    SLOT(onActionInvoked(uint, QString)));
+        bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
+                    SLOT(onNotificationClosed(uint, uint)));
     }
 }
 
@@ -78,8 +78,7 @@ QCoro::Task<void> DesktopLocalNotifications::setChannel(NotificationChannel chan
 
 QCoro::Task<bool> DesktopLocalNotifications::initialize(QString defaultIcon,
                                                         QList<NotificationChannel> channels,
-                                                        QList<NotificationChannelGroup>,
-                                                        bool)
+                                                        QList<NotificationChannelGroup>, bool)
 {
     m_icon = defaultIcon;
     for (const NotificationChannel &channel : channels)

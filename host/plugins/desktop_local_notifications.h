@@ -21,13 +21,11 @@ public:
 
     QCoro::Task<bool> isNotificationAllowed() override;
     QCoro::Task<bool> requestSystemPermission() override;
-    QCoro::Task<bool> requestPermissionToSendNotifications(QString channelKey,
-                                                           QList<NotificationPermission> permissions) override;
+    QCoro::Task<bool> requestPermissionToSendNotifications(
+        QString channelKey, QList<NotificationPermission> permissions) override;
     QCoro::Task<void> setChannel(NotificationChannel channel, bool forceUpdate) override;
-    QCoro::Task<bool> initialize(QString defaultIcon,
-                                 QList<NotificationChannel> channels,
-                                 QList<NotificationChannelGroup> groups,
-                                 bool debug) override;
+    QCoro::Task<bool> initialize(QString defaultIcon, QList<NotificationChannel> channels,
+                                 QList<NotificationChannelGroup> groups, bool debug) override;
     QCoro::Task<bool> createNotification(LocalNotificationContent content) override;
 
 private Q_SLOTS:

@@ -18,8 +18,7 @@ DesktopPlugins::DesktopPlugins(QWidget *window)
     , m_share(std::make_unique<DesktopShareService>(window))
     , m_urlLauncher(std::make_unique<DesktopUrlLauncher>())
     , m_documents(std::make_unique<DesktopDocumentsFolder>())
-{
-}
+{}
 
 DesktopPlugins::~DesktopPlugins() = default;
 

@@ -31,7 +31,8 @@ int optionalInt(const nlohmann::ordered_json &object, const char *key)
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number_integer())
         return 0;
-    return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, std::numeric_limits<int>::max()));
 }
 } // namespace
 
@@ -67,7 +68,8 @@ QCoro::Task<void> DesktopPushClient::initialize(nlohmann::ordered_json options)
     if (!isWebAddress(parsed))
         throw PlatformError("the push channel's address is not a web address");
     m_url = parsed;
-    m_apiKey = options.is_object() ? optionalText(options, "apiKey").value_or(QString()).toUtf8() : QByteArray();
+    m_apiKey =
+        options.is_object() ? optionalText(options, "apiKey").value_or(QString()).toUtf8() : QByteArray();
     const auto network = options.is_object() ? options.find("network") : options.end();
     if (network != options.end() && network->is_object()) {
         m_userAgent = optionalText(*network, "userAgent").value_or(QString()).toUtf8();
@@ -148,9 +150,9 @@ void DesktopPushClient::connectStream()
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // The stream carries the service's key, and Qt keeps a request's headers
     // on every hop: a redirect may only stay with the channel's own origin.
-    const auto redirects = m_maxRedirects <= 0          ? QNetworkRequest::ManualRedirectPolicy
-                           : m_apiKey.isEmpty()          ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                         : QNetworkRequest::SameOriginRedirectPolicy;
+    const auto redirects = m_maxRedirects <= 0 ? QNetworkRequest::ManualRedirectPolicy
+        : m_apiKey.isEmpty()                   ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                               : QNetworkRequest::SameOriginRedirectPolicy;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects);
     request.setMaximumRedirectsAllowed(m_maxRedirects);
     m_stream = m_network->get(request);
@@ -215,7 +217,8 @@ void DesktopPushClient::onEnded()
 
 std::optional<PushMessage> DesktopPushClient::decode(const QByteArray &data)
 {
-    const auto json = nlohmann::ordered_json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+    const auto json =
+        nlohmann::ordered_json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
         return std::nullopt;
     PushMessage message;

@@ -2,10 +2,9 @@
 
 #include "platform/platform_error.h"
 
-#include <QCoroSignal>
-
 #include <QApplication>
 #include <QClipboard>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,10 +42,7 @@ QString copyFile(const QString &from, const QString &to)
 }
 } // namespace
 
-DesktopShareService::DesktopShareService(QWidget *window)
-    : m_window(window)
-{
-}
+DesktopShareService::DesktopShareService(QWidget *window) : m_window(window) {}
 
 QCoro::Task<void> DesktopShareService::shareFile(QString path, QString suggestedName)
 {
@@ -54,8 +50,9 @@ QCoro::Task<void> DesktopShareService::shareFile(QString path, QString suggested
         throw PlatformError("the file to share does not exist");
     // The suggested name is a name only: it never leaves the chosen folder.
     const QString name = QFileInfo(suggestedName.isEmpty() ? path : suggestedName).fileName();
-    auto *dialog = new QFileDialog(m_window, u"Save a copy"_s,
-                                   QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+    auto *dialog = new QFileDialog(
+        m_window, u"Save a copy"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -79,6 +76,7 @@ QCoro::Task<void> DesktopShareService::shareText(QString text)
 {
     QApplication::clipboard()->setText(text);
     if (m_window && m_window->isVisible())
-        QToolTip::showText(m_window->mapToGlobal(m_window->rect().center()), u"Copied to the clipboard"_s, m_window);
+        QToolTip::showText(m_window->mapToGlobal(m_window->rect().center()), u"Copied to the clipboard"_s,
+                           m_window);
     co_return;
 }

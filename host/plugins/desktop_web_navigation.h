@@ -10,7 +10,7 @@
 namespace DesktopWebNavigation {
 
 enum class Decision {
-    Follow,   // the view goes there
+    Follow, // the view goes there
     HandOver, // the URL launcher opens it; the view stays
     Refuse,
 };

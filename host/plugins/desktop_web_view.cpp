@@ -105,9 +105,7 @@ DesktopWebView *DesktopWebView::create(QWidget *parent)
     return new DesktopWebView(view);
 }
 
-DesktopWebView::DesktopWebView(QWebEngineView *view)
-    : WebView(view)
-    , m_view(view)
+DesktopWebView::DesktopWebView(QWebEngineView *view) : WebView(view), m_view(view)
 {
     connect(view, &QWebEngineView::loadProgress, this, &WebView::loadProgress);
     connect(view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
@@ -125,7 +123,8 @@ void DesktopWebView::load(const QUrl &address)
         return;
     if (!isWebAddress(address)) {
         // Queued, like a real load's end, so callers see the same order either way.
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
         return;
     }
     m_view->load(address);

@@ -14,7 +14,8 @@ namespace {
 QString text(const nlohmann::ordered_json &options, const char *key)
 {
     const auto it = options.find(key);
-    return it != options.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return it != options.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                  : QString();
 }
 
 QString testId(const QString &prefix)
@@ -23,11 +24,7 @@ QString testId(const QString &prefix)
 }
 } // namespace
 
-TestCheckout::TestCheckout(QWidget *window, QObject *parent)
-    : PaymentCheckout(parent)
-    , m_window(window)
-{
-}
+TestCheckout::TestCheckout(QWidget *window, QObject *parent) : PaymentCheckout(parent), m_window(window) {}
 
 TestCheckout::~TestCheckout()
 {
@@ -60,8 +57,9 @@ std::optional<QString> TestCheckout::open(const nlohmann::ordered_json &options)
     auto *banner = new QLabel(u"TEST MODE · offline checkout · no money is taken"_s, dialog);
     banner->setObjectName(u"testBanner"_s);
     banner->setAlignment(Qt::AlignCenter);
-    banner->setStyleSheet(u"background: #FFF4CE; color: #7A5B00; border: 1px solid #E8C95A; border-radius: 6px;"
-                          " padding: 8px; font-weight: 700;"_s);
+    banner->setStyleSheet(
+        u"background: #FFF4CE; color: #7A5B00; border: 1px solid #E8C95A; border-radius: 6px;"
+        " padding: 8px; font-weight: 700;"_s);
     column->addWidget(banner);
     auto *name = new QLabel(text(options, "name"), dialog);
     name->setStyleSheet(u"font-size: 18px; font-weight: 700; color: black;"_s);
@@ -70,7 +68,8 @@ std::optional<QString> TestCheckout::open(const nlohmann::ordered_json &options)
     description->setWordWrap(true);
     description->setStyleSheet(u"color: #666666;"_s);
     column->addWidget(description);
-    auto *price = new QLabel(u"₹ "_s + QLocale(QLocale::English, QLocale::India).toString(rupees, 'f', 2), dialog);
+    auto *price =
+        new QLabel(u"₹ "_s + QLocale(QLocale::English, QLocale::India).toString(rupees, 'f', 2), dialog);
     price->setObjectName(u"amount"_s);
     price->setStyleSheet(u"font-size: 26px; font-weight: 700; color: #3070C5;"_s);
     column->addWidget(price);

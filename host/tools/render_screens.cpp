@@ -5,18 +5,18 @@
 // shows each registered route's sample in a window of the given size, lets
 // it load for a moment and grabs it. The shared notices are drawn too.
 
-#include "ui/app/confirm_dialog_view.h"
-#include "ui/app/main_app.h"
-#include "core/config/navigator.h"
 #include "core/app_providers.h"
 #include "core/auth/auth_controller.h"
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
-#include "ui/navigation/router_view.h"
-#include "ui/navigation/screen_factory.h"
+#include "core/config/navigator.h"
+#include "core/services/shared_preferences_services.h"
 #include "platform/platform_registry.h"
 #include "plugins/desktop_web_view_module.h"
-#include "core/services/shared_preferences_services.h"
+#include "ui/app/confirm_dialog_view.h"
+#include "ui/app/main_app.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/config_warning_dialog.h"
@@ -117,13 +117,14 @@ int main(int argc, char **argv)
     // The shared notices over the last screen.
     root->router()->pushReplacementAll(ScreenFactory::create(Route::signIn()));
     settle(wait / 2);
-    auto *update = new ConfigWarningDialog(&window, true, u"Update is available to install"_s, u"Update Available"_s,
-                                           u"Update Now"_s);
+    auto *update = new ConfigWarningDialog(&window, true, u"Update is available to install"_s,
+                                           u"Update Available"_s, u"Update Now"_s);
     update->open();
     settle(300);
     failures += !save(window, out, u"notice-update-available"_s);
     update->done(0);
-    auto *forced = new ConfigWarningDialog(&window, false, u"App is in maintenance mode. Please try again after some time."_s,
+    auto *forced = new ConfigWarningDialog(&window, false,
+                                           u"App is in maintenance mode. Please try again after some time."_s,
                                            u"Maintenance Mode"_s);
     forced->open();
     settle(300);
@@ -140,9 +141,10 @@ int main(int argc, char **argv)
     // The question every deletion asks, over the home screen.
     root->router()->pushReplacementAll(ScreenFactory::create(Route::home()));
     settle(wait);
-    auto *confirm = new ConfirmDialogView(&window, ConfirmDialog{u"Confirm Delete ?"_s,
-                                                                 u"Are you sure you want to delete this item?"_s,
-                                                                 u"Delete"_s, u"Cancel"_s});
+    auto *confirm = new ConfirmDialogView(&window,
+                                          ConfirmDialog{u"Confirm Delete ?"_s,
+                                                        u"Are you sure you want to delete this item?"_s,
+                                                        u"Delete"_s, u"Cancel"_s});
     confirm->open();
     settle(300);
     failures += !save(window, out, u"notice-confirm-delete"_s);

@@ -4,11 +4,10 @@
 
 #include <QWidget>
 
-#include <windows.h>
+#include <cstdio>
 #include <dwmapi.h>
 #include <shellapi.h>
-
-#include <cstdio>
+#include <windows.h>
 
 namespace WindowsHost {
 
@@ -40,9 +39,9 @@ std::optional<std::uint32_t> appsUseLightTheme()
 {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER,
-                                          L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                          L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status = ::RegGetValueW(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return value;
@@ -55,7 +54,8 @@ void applyFrameTheme(QWidget *window)
         return;
     const BOOL enable = *dark ? TRUE : FALSE;
     constexpr DWORD kImmersiveDarkMode = 20;
-    ::DwmSetWindowAttribute(reinterpret_cast<HWND>(window->winId()), kImmersiveDarkMode, &enable, sizeof(enable));
+    ::DwmSetWindowAttribute(reinterpret_cast<HWND>(window->winId()), kImmersiveDarkMode, &enable,
+                            sizeof(enable));
 }
 
 } // namespace WindowsHost

@@ -3,10 +3,10 @@
 // Windows only: console attachment, the command line as UTF-16 and the dark
 // window frame. The decisions themselves are in host_decisions.h.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 class QWidget;
 

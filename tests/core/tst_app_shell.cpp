@@ -78,7 +78,8 @@ void TestAppShell::packageInfoSplit_data()
     QTest::newRow("host resource") << u"1.6.0+34"_s << u"1.6.0"_s << u"34"_s << u"App Version - 1.6.0 (34)"_s;
     QTest::newRow("short") << u"1.2.0+7"_s << u"1.2.0"_s << u"7"_s << u"App Version - 1.2.0 (7)"_s;
     QTest::newRow("no build number") << u"2.0.1"_s << u"2.0.1"_s << QString() << u"App Version - 2.0.1 ()"_s;
-    QTest::newRow("empty build number") << u"2.0.1+"_s << u"2.0.1"_s << QString() << u"App Version - 2.0.1 ()"_s;
+    QTest::newRow("empty build number")
+        << u"2.0.1+"_s << u"2.0.1"_s << QString() << u"App Version - 2.0.1 ()"_s;
     QTest::newRow("second piece only") << u"1.0+5+rc"_s << u"1.0"_s << u"5"_s << u"App Version - 1.0 (5)"_s;
 }
 
@@ -168,7 +169,8 @@ void TestAppShell::deviceUuidKeptUntilCleared()
     SharedPreferencesServices::initPrefs(path);
 
     const QString first = SharedPreferencesServices::deviceUuid();
-    static const QRegularExpression v4(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
+    static const QRegularExpression v4(
+        u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
     QVERIFY2(v4.match(first).hasMatch(), qPrintable(first));
     QCOMPARE(SharedPreferencesServices::deviceUuid(), first);
 
@@ -219,10 +221,14 @@ void TestAppShell::settingsLoadErrors_data()
 
     QTest::newRow("missing file") << u"absent.ini"_s << QByteArray() << u"missing"_s;
     QTest::newRow("a folder") << u"folder.ini"_s << QByteArray("<dir>") << u"cannot be read"_s;
-    QTest::newRow("no api section") << u"nokeys.ini"_s << QByteArray("[media]\nftp_host=h\n") << u"base (in [api]) and key (in [api])"_s;
-    QTest::newRow("no key") << u"nokey.ini"_s << QByteArray("[api]\nbase=http://h/public/api/\n") << u"lacks key (in [api])"_s;
-    QTest::newRow("blank base") << u"blank.ini"_s << QByteArray("[api]\nbase=  \nkey=k\n") << u"lacks base (in [api])"_s;
-    QTest::newRow("not ini") << u"binary.ini"_s << QByteArray("\x00\x01\x02garbage\xff", 12) << u"not understood at line 1"_s;
+    QTest::newRow("no api section") << u"nokeys.ini"_s << QByteArray("[media]\nftp_host=h\n")
+                                    << u"base (in [api]) and key (in [api])"_s;
+    QTest::newRow("no key") << u"nokey.ini"_s << QByteArray("[api]\nbase=http://h/public/api/\n")
+                            << u"lacks key (in [api])"_s;
+    QTest::newRow("blank base") << u"blank.ini"_s << QByteArray("[api]\nbase=  \nkey=k\n")
+                                << u"lacks base (in [api])"_s;
+    QTest::newRow("not ini") << u"binary.ini"_s << QByteArray("\x00\x01\x02garbage\xff", 12)
+                             << u"not understood at line 1"_s;
 }
 
 void TestAppShell::settingsLoadErrors()
@@ -245,31 +251,32 @@ void TestAppShell::settingsLoadErrors()
 void TestAppShell::settingsLoadAllKeys()
 {
     const QString path = m_dir.filePath(u"full.ini"_s);
-    writeFile(path, "\xef\xbb\xbf; installation of the test campus\n"
-                    "[api]\r\n"
-                    "base=https://svc.example.test/public/api\n"
-                    "key=k-123\n"
-                    "config_id=cfg-1\n"
-                    "[media]\n"
-                    "ftp_host=media.example.test:2121\n"
-                    "ftp_user=\" up \\\"loader\\\" \"\n"
-                    "ftp_password=pa ss,word#1;x\n"
-                    "public_url=https://svc.example.test/public/uploads/uploads\n"
-                    "own_media_prefix=https://svc.example.test/public/\n"
-                    "ca_file=/etc/quenlo/media-ca.pem\n"
-                    "[payment]\n"
-                    "key_id=rzp_test_1\n"
-                    "checkout_url=\n"
-                    "[push]\n"
-                    "url=http://127.0.0.1:9/push\n"
-                    "[links]\n"
-                    "download_page=https://dl.example.test/\n"
-                    "terms=https://example.test/terms\n"
-                    "privacy=https://example.test/privacy\n"
-                    "[support]\n"
-                    "phone=+91 98765 43210\n"
-                    "email=help@example.test\n"
-                    "whatsapp=919876543210\n");
+    writeFile(path,
+              "\xef\xbb\xbf; installation of the test campus\n"
+              "[api]\r\n"
+              "base=https://svc.example.test/public/api\n"
+              "key=k-123\n"
+              "config_id=cfg-1\n"
+              "[media]\n"
+              "ftp_host=media.example.test:2121\n"
+              "ftp_user=\" up \\\"loader\\\" \"\n"
+              "ftp_password=pa ss,word#1;x\n"
+              "public_url=https://svc.example.test/public/uploads/uploads\n"
+              "own_media_prefix=https://svc.example.test/public/\n"
+              "ca_file=/etc/quenlo/media-ca.pem\n"
+              "[payment]\n"
+              "key_id=rzp_test_1\n"
+              "checkout_url=\n"
+              "[push]\n"
+              "url=http://127.0.0.1:9/push\n"
+              "[links]\n"
+              "download_page=https://dl.example.test/\n"
+              "terms=https://example.test/terms\n"
+              "privacy=https://example.test/privacy\n"
+              "[support]\n"
+              "phone=+91 98765 43210\n"
+              "email=help@example.test\n"
+              "whatsapp=919876543210\n");
     QStringList logged;
     Log::setSink([&logged](LogLevel, const QString &line) { logged.append(line); });
     const Result<InstallationSettings> loaded = InstallationSettings::load(path);
@@ -320,8 +327,10 @@ void TestAppShell::logSinkCapturesLevels()
     Log::error(u"e"_s);
     Log::setSink({});
     Log::info(u"after the sink is gone"_s);
-    const QList<std::pair<LogLevel, QString>> expected{
-        {LogLevel::Debug, u"d"_s}, {LogLevel::Info, u"i"_s}, {LogLevel::Warning, u"w"_s}, {LogLevel::Error, u"e"_s}};
+    const QList<std::pair<LogLevel, QString>> expected{{LogLevel::Debug, u"d"_s},
+                                                       {LogLevel::Info, u"i"_s},
+                                                       {LogLevel::Warning, u"w"_s},
+                                                       {LogLevel::Error, u"e"_s}};
     QCOMPARE(lines, expected);
 }
 
@@ -344,7 +353,8 @@ void TestAppShell::logConsoleLine()
         QCOMPARE(written, QString());
         return;
     }
-    static const QRegularExpression line(uR"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} \[warning\] disk almost full\n$)"_s);
+    static const QRegularExpression line(
+        uR"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} \[warning\] disk almost full\n$)"_s);
     QVERIFY2(line.match(written).hasMatch(), qPrintable(written));
 }
 

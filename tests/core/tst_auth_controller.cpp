@@ -5,10 +5,8 @@
 #include "core/auth/auth_controller.h"
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
-#include "core/services/shared_preferences_services.h"
-
 #include "core/services/dio_service.h"
-
+#include "core/services/shared_preferences_services.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "fixtures/scripted_responder.h"
@@ -57,8 +55,8 @@ private Q_SLOTS:
     void init()
     {
         m_navigator.reset();
-        SharedPreferencesServices::initPrefs(m_prefsDir.filePath(QString::fromLatin1(QTest::currentTestFunction())
-                                                                 + u".ini"_s));
+        SharedPreferencesServices::initPrefs(
+            m_prefsDir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + u".ini"_s));
         SharedPreferencesServices::clear();
         useService(m_service.baseUrl(), m_service.apiKey());
     }
@@ -91,7 +89,10 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, deleted);
         const QString phone = newPhone();
-        seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"}, {"is_deleted", deleted ? 1 : 0}});
+        seedUser({{"phone", phone.toStdString()},
+                  {"password", "secret-1"},
+                  {"name", "Asha"},
+                  {"is_deleted", deleted ? 1 : 0}});
 
         AuthController auth;
         QCoro::waitFor(auth.signIn(phone, typed));
@@ -102,8 +103,11 @@ private Q_SLOTS:
     void signInWithNameGoesHomeAndBindsDevice()
     {
         const QString phone = newPhone();
-        const QString id = seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"},
-                                     {"device_id", kOtherDevice.toStdString()}, {"token", "old-token"}});
+        const QString id = seedUser({{"phone", phone.toStdString()},
+                                     {"password", "secret-1"},
+                                     {"name", "Asha"},
+                                     {"device_id", kOtherDevice.toStdString()},
+                                     {"token", "old-token"}});
         AuthController auth;
         QCoro::waitFor(auth.signIn(phone, u"secret-1"_s));
 
@@ -184,7 +188,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, signsIn);
         const QString phone = newPhone();
-        const QString id = seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Ravi"}});
+        const QString id =
+            seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Ravi"}});
 
         AuthController auth;
         QCoro::waitFor(auth.signUp(phone, typed));
@@ -201,13 +206,13 @@ private Q_SLOTS:
 
     void startUpCheck_data()
     {
-        QTest::addColumn<Json>("record");   // null: the record no longer exists
+        QTest::addColumn<Json>("record"); // null: the record no longer exists
         QTest::addColumn<QString>("expected"); // the route name, empty: stays put
         QTest::addColumn<bool>("admin");
 
         QTest::newRow("record gone") << Json() << Route::signInName() << false;
-        QTest::newRow("bound elsewhere") << Json{{"device_id", kOtherDevice.toStdString()}} << Route::setupDeviceName()
-                                         << false;
+        QTest::newRow("bound elsewhere")
+            << Json{{"device_id", kOtherDevice.toStdString()}} << Route::setupDeviceName() << false;
         QTest::newRow("bound to nothing") << Json{{"device_id", ""}} << Route::setupDeviceName() << false;
         QTest::newRow("binding absent") << Json{{"device_id", nullptr}} << Route::setupDeviceName() << false;
         QTest::newRow("administrator bound elsewhere")
@@ -285,7 +290,9 @@ private Q_SLOTS:
     void signInStoredOnlyOnceTheBindingIsSaved()
     {
         const QString phone = newPhone();
-        const QString id = seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"},
+        const QString id = seedUser({{"phone", phone.toStdString()},
+                                     {"password", "secret-1"},
+                                     {"name", "Asha"},
                                      {"device_id", kOtherDevice.toStdString()}});
         const QString device = SharedPreferencesServices::deviceUuid();
         ServiceSpy spy(m_service);
@@ -380,8 +387,12 @@ private Q_SLOTS:
     void setProfileSavesAsUserAndKeepsAdmin()
     {
         const QString phone = newPhone();
-        const QString id = seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", ""},
-                                     {"is_admin", 1}, {"type", "student"}, {"token", "t"}});
+        const QString id = seedUser({{"phone", phone.toStdString()},
+                                     {"password", "secret-1"},
+                                     {"name", ""},
+                                     {"is_admin", 1},
+                                     {"type", "student"},
+                                     {"token", "t"}});
         AuthController auth;
         QCoro::waitFor(auth.signIn(phone, u"secret-1"_s));
         m_navigator.reset();
@@ -434,7 +445,8 @@ private Q_SLOTS:
     void deleteProfileMarksAccountAndSignsOut()
     {
         const QString phone = newPhone();
-        const QString id = seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"}});
+        const QString id =
+            seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"}});
         AuthController auth;
         QCoro::waitFor(auth.signIn(phone, u"secret-1"_s));
         m_navigator.reset();
@@ -537,9 +549,10 @@ private Q_SLOTS:
         responder.setHandler([](const ScriptedResponder::Request &request) {
             if (request.method == "GET") {
                 return ScriptedResponder::Reply::json(
-                    200, R"({"current_page":1,"data":[],"first_page_url":"x","from":null,"last_page":1,)"
-                         R"("last_page_url":"x","links":[],"next_page_url":null,"path":"x","per_page":1,)"
-                         R"("prev_page_url":null,"to":null,"total":0})");
+                    200,
+                    R"({"current_page":1,"data":[],"first_page_url":"x","from":null,"last_page":1,)"
+                    R"("last_page_url":"x","links":[],"next_page_url":null,"path":"x","per_page":1,)"
+                    R"("prev_page_url":null,"to":null,"total":0})");
             }
             return ScriptedResponder::Reply::json(422, R"({"message":"The phone has already been taken."})");
         });
@@ -558,13 +571,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: the failure has none
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("object with message") << Json{{"message", "Phone taken"}} << u"Bad request"_s
-                                             << u"Error: Phone taken"_s;
-        QTest::newRow("object without message") << Json{{"error", 1}} << u"Bad request"_s << u"Error: Bad request"_s;
-        QTest::newRow("object, no message anywhere") << Json::object() << QString()
-                                                     << u"Error: Internal server exception !"_s;
+        QTest::newRow("object with message")
+            << Json{{"message", "Phone taken"}} << u"Bad request"_s << u"Error: Phone taken"_s;
+        QTest::newRow("object without message")
+            << Json{{"error", 1}} << u"Bad request"_s << u"Error: Bad request"_s;
+        QTest::newRow("object, no message anywhere")
+            << Json::object() << QString() << u"Error: Internal server exception !"_s;
         QTest::newRow("text body with message") << Json("Server Error") << u"Status 500"_s << u"Status 500"_s;
-        QTest::newRow("text body without message") << Json("Server Error") << QString() << u"Error: Server Error"_s;
+        QTest::newRow("text body without message")
+            << Json("Server Error") << QString() << u"Error: Server Error"_s;
         QTest::newRow("no response without message") << Json() << QString() << u"Error: null"_s;
     }
 
@@ -628,7 +643,8 @@ private:
 
     int usersWithPhone(const QString &phone)
     {
-        const Json reply = m_service.getJson(u"rest/users?phone="_s + QString::fromLatin1(QUrl::toPercentEncoding(phone)));
+        const Json reply =
+            m_service.getJson(u"rest/users?phone="_s + QString::fromLatin1(QUrl::toPercentEncoding(phone)));
         return reply.value("total", -1);
     }
 

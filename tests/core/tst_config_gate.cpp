@@ -5,7 +5,6 @@
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/models/config_model.h"
-
 #include "fixtures/fake_platform.h"
 #include "fixtures/recording_navigator.h"
 
@@ -83,13 +82,16 @@ private Q_SLOTS:
             << Json{{"isMentanance", 1}, {"isForceUpdate", 1}, {"androidVersion", "11"}} << u"12"_s
             << maintenance(kMaintenanceDefault);
         QTest::newRow("maintenance without message")
-            << Json{{"isMentanance", 1}, {"mentananceMessage", nullptr}} << u"12"_s << maintenance(kMaintenanceDefault);
+            << Json{{"isMentanance", 1}, {"mentananceMessage", nullptr}} << u"12"_s
+            << maintenance(kMaintenanceDefault);
         QTest::newRow("maintenance only for the number 1")
             << Json{{"isMentanance", true}, {"androidVersion", "12"}} << u"12"_s << nothing;
-        QTest::newRow("current build") << Json{{"androidVersion", "12"}, {"isForceUpdate", 1}} << u"12"_s << nothing;
+        QTest::newRow("current build")
+            << Json{{"androidVersion", "12"}, {"isForceUpdate", 1}} << u"12"_s << nothing;
         QTest::newRow("trailing space is another version")
             << Json{{"androidVersion", "12 "}} << u"12"_s << optional(kOptionalDefault);
-        QTest::newRow("case matters") << Json{{"androidVersion", "12b"}} << u"12B"_s << optional(kOptionalDefault);
+        QTest::newRow("case matters")
+            << Json{{"androidVersion", "12b"}} << u"12B"_s << optional(kOptionalDefault);
         QTest::newRow("older record is still an update")
             << Json{{"androidVersion", "11"}, {"forceMessage", "Please update"}} << u"12"_s
             << optional(u"Please update"_s);
@@ -99,8 +101,8 @@ private Q_SLOTS:
         QTest::newRow("empty version against an empty build number")
             << Json{{"androidVersion", ""}} << QString() << nothing;
         QTest::newRow("forced with message")
-            << Json{{"androidVersion", "13"}, {"isForceUpdate", 1}, {"forceMessage", "Security fix"}} << u"12"_s
-            << forced(u"Security fix"_s);
+            << Json{{"androidVersion", "13"}, {"isForceUpdate", 1}, {"forceMessage", "Security fix"}}
+            << u"12"_s << forced(u"Security fix"_s);
         QTest::newRow("forced without message")
             << Json{{"androidVersion", "13"}, {"isForceUpdate", 1}} << u"12"_s << forced(kForcedDefault);
         QTest::newRow("forced flag only for the number 1")
@@ -135,7 +137,8 @@ private Q_SLOTS:
     void forcedUpdateCannotBeClosedAndUpdateNowKeepsIt()
     {
         FakePlatform platform;
-        auto gate = ConfigWarningPopup::init(configRecord(Json{{"androidVersion", "13"}, {"isForceUpdate", 1}}));
+        auto gate =
+            ConfigWarningPopup::init(configRecord(Json{{"androidVersion", "13"}, {"isForceUpdate", 1}}));
         QCOMPARE(m_navigator.configDialogs().size(), 1);
         const ConfigDialog &dialog = m_navigator.configDialogs().first().dialog;
         QVERIFY(!dialog.dismissible);

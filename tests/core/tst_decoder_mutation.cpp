@@ -92,22 +92,59 @@ Json seedOf(Json extra = Json::object())
 class Mutator
 {
 public:
-    explicit Mutator(std::uint32_t seed)
-        : m_random(seed)
-    {
-    }
+    explicit Mutator(std::uint32_t seed) : m_random(seed) {}
 
-    std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+    std::size_t below(std::size_t n)
+    {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random);
+    }
 
     Json value(int depth)
     {
-        static const std::vector<Json> scalars = {
-            nullptr, true, false, 0, 1, -1, 2, std::numeric_limits<std::int64_t>::max(),
-            std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::uint64_t>::max(), 0.5, -1e308, 1e308,
-            "", " ", "0", "1", "-3", "12.50", "1e999", "abc", "null", "[]", "{}", "[1,2", "{\"a\":",
-            "[\"x\",null,3,{\"b\":1}]", "{\"k\":[1,{\"z\":null}]}", "1,2,,x", ",,,", " 4 , 5 ", "2024-05-01T10:00:00",
-            "2024-13-45T99:99:99.999999Z", "9999-12-31T23:59:59Z", "0000-00-00", "\xef\xbf\xbd", "\u00e9\u65e5",
-            std::string(1, '\0'), std::string(4096, 'x'), "https://h/a.pdf", "../../etc/passwd", "other", "campaign", "[\"a\",\"b\"]"};
+        static const std::vector<Json> scalars = {nullptr,
+                                                  true,
+                                                  false,
+                                                  0,
+                                                  1,
+                                                  -1,
+                                                  2,
+                                                  std::numeric_limits<std::int64_t>::max(),
+                                                  std::numeric_limits<std::int64_t>::min(),
+                                                  std::numeric_limits<std::uint64_t>::max(),
+                                                  0.5,
+                                                  -1e308,
+                                                  1e308,
+                                                  "",
+                                                  " ",
+                                                  "0",
+                                                  "1",
+                                                  "-3",
+                                                  "12.50",
+                                                  "1e999",
+                                                  "abc",
+                                                  "null",
+                                                  "[]",
+                                                  "{}",
+                                                  "[1,2",
+                                                  "{\"a\":",
+                                                  "[\"x\",null,3,{\"b\":1}]",
+                                                  "{\"k\":[1,{\"z\":null}]}",
+                                                  "1,2,,x",
+                                                  ",,,",
+                                                  " 4 , 5 ",
+                                                  "2024-05-01T10:00:00",
+                                                  "2024-13-45T99:99:99.999999Z",
+                                                  "9999-12-31T23:59:59Z",
+                                                  "0000-00-00",
+                                                  "\xef\xbf\xbd",
+                                                  "\u00e9\u65e5",
+                                                  std::string(1, '\0'),
+                                                  std::string(4096, 'x'),
+                                                  "https://h/a.pdf",
+                                                  "../../etc/passwd",
+                                                  "other",
+                                                  "campaign",
+                                                  "[\"a\",\"b\"]"};
         const std::size_t pick = below(depth > 0 ? scalars.size() + 3 : scalars.size());
         if (pick < scalars.size())
             return scalars[pick];
@@ -176,8 +213,9 @@ private:
 
     std::string key()
     {
-        static const std::vector<std::string> keys = {"id", "data", "message", "name", "url", "links", "total",
-                                                      "current_page", "is_free", "expiryTime", "options", "x"};
+        static const std::vector<std::string> keys = {"id",      "data",       "message", "name",
+                                                      "url",     "links",      "total",   "current_page",
+                                                      "is_free", "expiryTime", "options", "x"};
         return keys[below(keys.size())];
     }
 
@@ -200,26 +238,31 @@ std::vector<Decoder> decoders()
     page["next_page_url"] = nullptr;
 
     return {
-        recordDecoder<Course>("Course", seedOf<Course>(Json{{"departments", Json::array({seedOf<Department>()})}})),
-        recordDecoder<Department>("Department", seedOf<Department>(Json{{"semesters", Json::array({semester})}})),
+        recordDecoder<Course>("Course",
+                              seedOf<Course>(Json{{"departments", Json::array({seedOf<Department>()})}})),
+        recordDecoder<Department>("Department",
+                                  seedOf<Department>(Json{{"semesters", Json::array({semester})}})),
         recordDecoder<Semester>("Semester", semester),
-        recordDecoder<Subject>("Subject", seedOf<Subject>(Json{{"chapters", Json::array({chapter})},
-                                                               {"notes", Json::array({note})}})),
+        recordDecoder<Subject>(
+            "Subject",
+            seedOf<Subject>(Json{{"chapters", Json::array({chapter})}, {"notes", Json::array({note})}})),
         recordDecoder<Chapter>("Chapter", chapter),
         recordDecoder<Note>("Note", note),
         recordDecoder<LiveClass>("LiveClass", seedOf<LiveClass>()),
         recordDecoder<AppBanner>("AppBanner", seedOf<AppBanner>(Json{{"image", "https://h/banner.png"}})),
-        recordDecoder<MockTest>("MockTest", seedOf<MockTest>(Json{{"start_time", "2024-05-01T10:00:00"},
-                                                                  {"end_time", "2024-05-01T11:00:00"}})),
+        recordDecoder<MockTest>("MockTest",
+                                seedOf<MockTest>(Json{{"start_time", "2024-05-01T10:00:00"},
+                                                      {"end_time", "2024-05-01T11:00:00"}})),
         recordDecoder<QuizQuestion>("QuizQuestion", seedOf<QuizQuestion>()),
         recordDecoder<MyMockTest>("MyMockTest", seedOf<MyMockTest>()),
         recordDecoder<Subscription>("Subscription", subscription),
         recordDecoder<QTransaction>("QTransaction", seedOf<QTransaction>()),
         recordDecoder<UserModel>("UserModel",
                                  seedOf<UserModel>(Json{{"subscriptions", Json::array({subscription})}})),
-        recordDecoder<ConfigModel>("ConfigModel", seedOf<ConfigModel>(Json{{"categories", "[\"Civil\"]"},
-                                                                           {"departments", "null"}})),
-        recordDecoder<NotificationModel>("NotificationModel", seedOf<NotificationModel>(Json{{"type", "other"}})),
+        recordDecoder<ConfigModel>(
+            "ConfigModel", seedOf<ConfigModel>(Json{{"categories", "[\"Civil\"]"}, {"departments", "null"}})),
+        recordDecoder<NotificationModel>("NotificationModel",
+                                         seedOf<NotificationModel>(Json{{"type", "other"}})),
         recordDecoder<DownloadModel>("DownloadModel", seedOf<DownloadModel>()),
         Decoder{"Links", [](const Json &json) { Links::fromJson(json); }, page["links"][0]},
         Decoder{"Joint", [](const Json &json) { Joint::fromJson(json); },
@@ -235,7 +278,8 @@ std::vector<Decoder> decoders()
         // The index is stored as text and read back leniently: it never refuses.
         Decoder{"download index",
                 [](const Json &json) {
-                    DownloadModel::decodeList(jsonread::toQString(json.dump(-1, ' ', false, Json::error_handler_t::replace)));
+                    DownloadModel::decodeList(
+                        jsonread::toQString(json.dump(-1, ' ', false, Json::error_handler_t::replace)));
                 },
                 Json::array({seedOf<DownloadModel>()})},
     };
@@ -271,7 +315,10 @@ class TstDecoderMutation : public QObject
 
 private Q_SLOTS:
     // Lenient decoders log what they skip; a quarter of a million lines help nobody.
-    void initTestCase() { Log::setSink([](LogLevel, const QString &) {}); }
+    void initTestCase()
+    {
+        Log::setSink([](LogLevel, const QString &) {});
+    }
     void cleanupTestCase() { Log::setSink({}); }
 
     // The seeds themselves decode: a mutation run that starts from documents
@@ -283,7 +330,8 @@ private Q_SLOTS:
             const QString escaped = runOne(decoder, decoder.seed, &outcome);
             QVERIFY2(escaped.isEmpty(), qPrintable(QString::fromLatin1(decoder.name) + u": "_s + escaped));
             QVERIFY2(outcome == Outcome::Decoded,
-                     qPrintable(QString::fromLatin1(decoder.name) + u" refuses its seed "_s + excerpt(decoder.seed)));
+                     qPrintable(QString::fromLatin1(decoder.name) + u" refuses its seed "_s
+                                + excerpt(decoder.seed)));
         }
     }
 
@@ -309,8 +357,8 @@ private Q_SLOTS:
             Outcome outcome = Outcome::Refused;
             const QString escaped = runOne(decoder, document, &outcome);
             if (!escaped.isEmpty()) {
-                QFAIL(qPrintable(QString::fromLatin1(decoder.name) + u" let through \""_s + escaped + u"\" for "_s
-                                 + excerpt(document)));
+                QFAIL(qPrintable(QString::fromLatin1(decoder.name) + u" let through \""_s + escaped
+                                 + u"\" for "_s + excerpt(document)));
             }
             (outcome == Outcome::Decoded ? decoded : refused)[which]++;
         }

@@ -1,14 +1,13 @@
 #include "core/config/installation_settings.h"
 #include "core/models/download_model.h"
 #include "core/net/network_policy.h"
-#include "platform/platform_registry.h"
 #include "core/services/download_service.h"
 #include "core/services/shared_preferences_services.h"
-
 #include "fixtures/await_result.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/scripted_responder.h"
+#include "platform/platform_registry.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -139,9 +138,11 @@ void TestDownloadService::indexEntryJson()
 {
     const DownloadModel entry(u"/docs/a.pdf"_s, u"c"_s, u"d"_s, u"s"_s, u"m"_s, u"ch"_s, u"n \"q\""_s,
                               u"http://h/a.pdf"_s);
-    QCOMPARE(DownloadModel::encodeList({entry}),
-             uR"([{"path":"/docs/a.pdf","course":"c","department":"d","subject":"s","semester":"m","chapter":"ch","note":"n \"q\"","url":"http://h/a.pdf"}])"_s);
-    QCOMPARE(DownloadModel::decodeList(DownloadModel::encodeList({entry, entry})), QList<DownloadModel>({entry, entry}));
+    QCOMPARE(
+        DownloadModel::encodeList({entry}),
+        uR"([{"path":"/docs/a.pdf","course":"c","department":"d","subject":"s","semester":"m","chapter":"ch","note":"n \"q\"","url":"http://h/a.pdf"}])"_s);
+    QCOMPARE(DownloadModel::decodeList(DownloadModel::encodeList({entry, entry})),
+             QList<DownloadModel>({entry, entry}));
     QCOMPARE(DownloadModel::encodeList({}), u"[]"_s);
 }
 
@@ -316,7 +317,8 @@ void TestDownloadService::failedTransferLeavesNothing()
     QVERIFY(responder.start());
     QString link = u"http://127.0.0.1:%1/files/big.mp4"_s.arg(responder.port());
     if (kind == u"cut"_s) {
-        responder.respondAlways(ScriptedResponder::Reply::cutShort("video/mp4", QByteArray(64 * 1024, 'v'), 1 << 20));
+        responder.respondAlways(
+            ScriptedResponder::Reply::cutShort("video/mp4", QByteArray(64 * 1024, 'v'), 1 << 20));
     } else if (kind == u"500"_s) {
         responder.respondAlways(ScriptedResponder::Reply::text(500, "boom"));
     } else if (kind == u"404"_s) {
@@ -385,10 +387,12 @@ void TestDownloadService::unusableLinksAreRefused()
     DownloadService service;
     const QList<QPair<QString, QString>> refused{
         {u"http://127.0.0.1:%1/"_s.arg(responder.port()), u"This link has no file name to save it under."_s},
-        {u"http://127.0.0.1:%1/files/%2E%2E"_s.arg(responder.port()), u"This link has no file name to save it under."_s},
+        {u"http://127.0.0.1:%1/files/%2E%2E"_s.arg(responder.port()),
+         u"This link has no file name to save it under."_s},
         {u"notes/a.pdf"_s, u"Only web links (http or https) can be downloaded."_s},
         {QUrl::fromLocalFile(m_prefsFile).toString(), u"Only web links (http or https) can be downloaded."_s},
-        {u"ftp://127.0.0.1:%1/a.pdf"_s.arg(responder.port()), u"Only web links (http or https) can be downloaded."_s},
+        {u"ftp://127.0.0.1:%1/a.pdf"_s.arg(responder.port()),
+         u"Only web links (http or https) can be downloaded."_s},
         {u"http:///files/a.pdf"_s, u"Only web links (http or https) can be downloaded."_s},
     };
     for (const auto &[link, error] : refused) {
@@ -418,7 +422,8 @@ void TestDownloadService::aTricklingTransferIsStopped()
     NetworkPolicy::setLimits(limits);
     ScriptedResponder responder;
     QVERIFY(responder.start());
-    responder.respondAlways(ScriptedResponder::Reply::trickle("application/pdf", QByteArray(64 * 1024, 'p'), 50));
+    responder.respondAlways(
+        ScriptedResponder::Reply::trickle("application/pdf", QByteArray(64 * 1024, 'p'), 50));
 
     DownloadService service;
     const Result<QString> result =
@@ -503,7 +508,8 @@ void TestDownloadService::deleteFile()
 
     // A path with no entry: an error, nothing touched.
     QVERIFY(writeFile(documents() + u"/stray.pdf"_s, "stray"));
-    QCOMPARE(fixtures::awaitResult(service.deleteFile(documents() + u"/stray.pdf"_s)).error(), u"File not found"_s);
+    QCOMPARE(fixtures::awaitResult(service.deleteFile(documents() + u"/stray.pdf"_s)).error(),
+             u"File not found"_s);
     QVERIFY(QFile::exists(documents() + u"/stray.pdf"_s));
     QCOMPARE(SharedPreferencesServices::downloadedNotes(), indexBefore);
 

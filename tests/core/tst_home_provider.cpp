@@ -5,14 +5,14 @@
 #include "core/auth/auth_controller.h"
 #include "core/config/installation_settings.h"
 #include "core/config/routes.h"
-#include "fixtures/core_test_environment.h"
-#include "fixtures/ftp_server.h"
-#include "fixtures/qn_service.h"
-#include "fixtures/recording_navigator.h"
 #include "core/home/home_provider.h"
 #include "core/log.h"
 #include "core/services/download_service.h"
 #include "core/services/shared_preferences_services.h"
+#include "fixtures/core_test_environment.h"
+#include "fixtures/ftp_server.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -42,22 +42,22 @@ const QString kConfigId = u"c0f1c0f1-0000-4000-8000-000000000001"_s;
 
 Json subscriptionJson(const QString &id, const QString &user, const QString &semester, qint64 expiry)
 {
-    return Json { { "id", id.toStdString() },
-        { "userId", user.toStdString() },
-        { "time", kNow - 10 * kDayMs },
-        { "semester_id", semester.toStdString() },
-        { "expiryTime", expiry } };
+    return Json{{"id", id.toStdString()},
+                {"userId", user.toStdString()},
+                {"time", kNow - 10 * kDayMs},
+                {"semester_id", semester.toStdString()},
+                {"expiryTime", expiry}};
 }
 
 Json userJson(const QString &id, bool admin, const QString &deviceId = {})
 {
-    return Json { { "id", id.toStdString() },
-        { "name", admin ? "Staff" : "Student" },
-        { "phone", admin ? "+919800000002" : "+919800000001" },
-        { "type", "student" },
-        { "is_admin", admin },
-        { "is_deleted", false },
-        { "device_id", deviceId.isEmpty() ? Json(nullptr) : Json(deviceId.toStdString()) } };
+    return Json{{"id", id.toStdString()},
+                {"name", admin ? "Staff" : "Student"},
+                {"phone", admin ? "+919800000002" : "+919800000001"},
+                {"type", "student"},
+                {"is_admin", admin},
+                {"is_deleted", false},
+                {"device_id", deviceId.isEmpty() ? Json(nullptr) : Json(deviceId.toStdString())}};
 }
 
 Chapter chapterOf(const QString &semester)
@@ -71,7 +71,7 @@ Chapter chapterOf(const QString &semester)
 
 Note noteOf(const QString &semester)
 {
-    return Note::fromJson(Json { { "id", "note-1" }, { "semester_id", semester.toStdString() } });
+    return Note::fromJson(Json{{"id", "note-1"}, {"semester_id", semester.toStdString()}});
 }
 
 Semester semesterWithId(const QString &id)
@@ -83,9 +83,9 @@ Semester semesterWithId(const QString &id)
 
 MockTest testWithId(const QString &id)
 {
-    return MockTest::fromJson(Json { { "id", id.toStdString() },
-        { "start_time", "2025-06-01T10:00:00.000" },
-        { "end_time", "2025-06-01T11:00:00.000" } });
+    return MockTest::fromJson(Json{{"id", id.toStdString()},
+                                   {"start_time", "2025-06-01T10:00:00.000"},
+                                   {"end_time", "2025-06-01T11:00:00.000"}});
 }
 
 } // namespace
@@ -119,13 +119,14 @@ private Q_SLOTS:
         const QString media = m_env->dir().filePath(u"media"_s);
         QDir().mkpath(media);
         QString error;
-        QVERIFY2(m_env->start(kNow,
+        QVERIFY2(m_env->start(
+                     kNow,
                      [&media](InstallationSettings &settings) {
                          settings.configId = kConfigId;
                          settings.ftpHost = u"file://"_s + media;
                      },
                      &error),
-            qPrintable(error));
+                 qPrintable(error));
 
         m_env->seed("users", userJson(kStudent, false, u"device-1"_s));
         m_env->seed("users", userJson(kAdmin, true));
@@ -159,7 +160,8 @@ private Q_SLOTS:
 
         const QString holder = admin ? kAdmin : kStudent;
         if (!heldSemester.isEmpty())
-            m_env->seed("subscriptions", subscriptionJson(u"sub-1"_s, holder, heldSemester, kNow + expiresAfterNow));
+            m_env->seed("subscriptions",
+                        subscriptionJson(u"sub-1"_s, holder, heldSemester, kNow + expiresAfterNow));
         if (admin)
             signInAs(kAdmin);
         QCOMPARE(AuthController::isAdminUser(), admin);
@@ -180,12 +182,12 @@ private Q_SLOTS:
     void testAttemptsNeverExpire()
     {
         m_env->seed("my_mock_tests",
-            Json { { "id", "attempt-1" },
-                { "test_id", kTest.toStdString() },
-                { "user_id", kStudent.toStdString() },
-                { "status", "PAID" },
-                { "start_time", "2001-01-01T00:00:00.000" },
-                { "end_time", "2001-01-01T01:00:00.000" } });
+                    Json{{"id", "attempt-1"},
+                         {"test_id", kTest.toStdString()},
+                         {"user_id", kStudent.toStdString()},
+                         {"status", "PAID"},
+                         {"start_time", "2001-01-01T00:00:00.000"},
+                         {"end_time", "2001-01-01T01:00:00.000"}});
         QCoro::waitFor(m_env->home().loadMyMockTests());
         QCOMPARE(m_env->home().myMockTests().size(), 1);
         QVERIFY(m_env->home().hasSubscriptionMock(testWithId(kTest)));
@@ -194,18 +196,18 @@ private Q_SLOTS:
 
     void initLoadsEveryListAndNotifiesEightTimes()
     {
-        m_env->seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
-        m_env->seed("banners", Json { { "id", "banner-1" }, { "image", "https://media.example/banner.png" } });
+        m_env->seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
+        m_env->seed("banners", Json{{"id", "banner-1"}, {"image", "https://media.example/banner.png"}});
         m_env->seed("my_mock_tests",
-            Json { { "id", "attempt-1" },
-                { "test_id", kTest.toStdString() },
-                { "user_id", kStudent.toStdString() },
-                { "status", "PAID" } });
+                    Json{{"id", "attempt-1"},
+                         {"test_id", kTest.toStdString()},
+                         {"user_id", kStudent.toStdString()},
+                         {"status", "PAID"}});
         m_env->seed("my_mock_tests",
-            Json { { "id", "attempt-2" },
-                { "test_id", kTest.toStdString() },
-                { "user_id", kAdmin.toStdString() },
-                { "status", "PAID" } });
+                    Json{{"id", "attempt-2"},
+                         {"test_id", kTest.toStdString()},
+                         {"user_id", kAdmin.toStdString()},
+                         {"status", "PAID"}});
         m_env->seed("subscriptions", subscriptionJson(u"sub-1"_s, kStudent, kSemester, kNow + kDayMs));
         m_env->seed("subscriptions", subscriptionJson(u"sub-2"_s, kAdmin, kSemester, kNow + kDayMs));
 
@@ -225,8 +227,9 @@ private Q_SLOTS:
     void onlyTheFirstHundredCoursesAreHeld()
     {
         for (int i = 0; i < 101; ++i)
-            m_env->seed("courses",
-                Json { { "id", QStringLiteral("course-%1").arg(i, 3, 10, QLatin1Char('0')).toStdString() } });
+            m_env->seed(
+                "courses",
+                Json{{"id", QStringLiteral("course-%1").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
         QCoro::waitFor(m_env->home().loadCourse());
         QCOMPARE(m_env->home().courses().size(), qsizetype(100));
     }
@@ -242,7 +245,7 @@ private Q_SLOTS:
 
     void aServiceThatIsDownLeavesLoadingFalse()
     {
-        m_env->seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
+        m_env->seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
         QCoro::waitFor(m_env->home().init());
         QCOMPARE(m_env->home().courses().size(), 1);
 
@@ -262,17 +265,17 @@ private Q_SLOTS:
     {
         QVERIFY(m_env->home().categories().isEmpty());
         m_env->seed("config",
-            Json { { "id", kConfigId.toStdString() },
-                { "androidVersion", "1" },
-                { "isMentanance", true },
-                { "isForceUpdate", false },
-                { "categories", "[\"Engineering\",\"Diploma\"]" },
-                { "departments", "[\"CSE\"]" } });
+                    Json{{"id", kConfigId.toStdString()},
+                         {"androidVersion", "1"},
+                         {"isMentanance", true},
+                         {"isForceUpdate", false},
+                         {"categories", "[\"Engineering\",\"Diploma\"]"},
+                         {"departments", "[\"CSE\"]"}});
         QSignalSpy changed(&m_env->home(), &HomeProvider::changed);
         QCoro::waitFor(m_env->home().configure());
         QVERIFY(m_env->home().remoteConfig().has_value());
-        QCOMPARE(m_env->home().categories(), (QStringList { u"Engineering"_s, u"Diploma"_s }));
-        QCOMPARE(m_env->home().department(), QStringList { u"CSE"_s });
+        QCOMPARE(m_env->home().categories(), (QStringList{u"Engineering"_s, u"Diploma"_s}));
+        QCOMPARE(m_env->home().department(), QStringList{u"CSE"_s});
         QCOMPARE(changed.size(), 2);
         QTRY_COMPARE(m_env->navigator().configDialogs().size(), 1);
         QCOMPARE(m_env->navigator().configDialogs().first().dialog.title, u"Maintenance Mode"_s);
@@ -288,8 +291,8 @@ private Q_SLOTS:
     void deleteAsksFirst()
     {
         QFETCH(bool, answer);
-        m_env->seed("courses", Json { { "id", "course-1" }, { "name", "B.Tech" } });
-        m_env->seed("courses", Json { { "id", "course-2" }, { "name", "Diploma" } });
+        m_env->seed("courses", Json{{"id", "course-1"}, {"name", "B.Tech"}});
+        m_env->seed("courses", Json{{"id", "course-2"}, {"name", "Diploma"}});
         QCoro::waitFor(m_env->home().loadCourse());
         QCOMPARE(m_env->home().courses().size(), 2);
 
@@ -299,10 +302,8 @@ private Q_SLOTS:
 
         QCOMPARE(m_env->navigator().confirmations().size(), 1);
         QCOMPARE(m_env->navigator().confirmations().first(),
-            (ConfirmDialog { u"Confirm Delete ?"_s,
-                u"Are you sure you want to delete this item?"_s,
-                u"Delete"_s,
-                u"Cancel"_s }));
+                 (ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete this item?"_s,
+                                u"Delete"_s, u"Cancel"_s}));
         QCOMPARE(recordExists(u"courses"_s, u"course-1"_s), !answer);
         QVERIFY(recordExists(u"courses"_s, u"course-2"_s));
         QVERIFY(!m_env->home().loading());
@@ -332,11 +333,10 @@ private Q_SLOTS:
         m_env->navigator().answerNextConfirm(answer);
         QCoro::waitFor(m_env->home().deleteSubscriptions(semesterWithId(kSemester)));
         QCOMPARE(m_env->navigator().confirmations().size(), 1);
-        QCOMPARE(m_env->navigator().confirmations().first(),
-            (ConfirmDialog { u"Confirm Delete ?"_s,
-                u"Are you sure you want to delete all subscriptions?"_s,
-                u"Delete"_s,
-                u"Cancel"_s }));
+        QCOMPARE(
+            m_env->navigator().confirmations().first(),
+            (ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s,
+                           u"Delete"_s, u"Cancel"_s}));
         if (answer) {
             QTRY_VERIFY(!recordExists(u"subscriptions"_s, u"sub-1"_s));
             QTRY_VERIFY(!recordExists(u"subscriptions"_s, u"sub-2"_s));
@@ -361,7 +361,7 @@ private Q_SLOTS:
         InstallationSettings::setCurrent(settings);
         for (int i = 0; i < kCount; ++i)
             m_env->seed("subscriptions",
-                subscriptionJson(u"bulk-%1"_s.arg(i), kStudent, kSemester, kNow + kDayMs));
+                        subscriptionJson(u"bulk-%1"_s.arg(i), kStudent, kSemester, kNow + kDayMs));
         m_env->seed("subscriptions", subscriptionJson(u"other"_s, kStudent, kOtherSemester, kNow + kDayMs));
 
         QStringList lines;
@@ -400,27 +400,16 @@ private Q_SLOTS:
     {
         const QString kept = m_env->dir().filePath(u"kept.pdf"_s);
         const QString removed = m_env->dir().filePath(u"removed.pdf"_s);
-        for (const QString &path : { kept, removed }) {
+        for (const QString &path : {kept, removed}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("%PDF-1.4");
         }
-        const QList<DownloadModel> index { DownloadModel(kept,
-                                               {},
-                                               u"CSE"_s,
-                                               u"Maths"_s,
-                                               u"Sem 1"_s,
-                                               u"Limits"_s,
-                                               u"Notes 1"_s,
-                                               u"https://media.example/kept.pdf"_s),
-            DownloadModel(removed,
-                {},
-                u"CSE"_s,
-                u"Maths"_s,
-                u"Sem 1"_s,
-                u"Limits"_s,
-                u"Notes 2"_s,
-                u"https://media.example/removed.pdf"_s) };
+        const QList<DownloadModel> index{
+            DownloadModel(kept, {}, u"CSE"_s, u"Maths"_s, u"Sem 1"_s, u"Limits"_s, u"Notes 1"_s,
+                          u"https://media.example/kept.pdf"_s),
+            DownloadModel(removed, {}, u"CSE"_s, u"Maths"_s, u"Sem 1"_s, u"Limits"_s, u"Notes 2"_s,
+                          u"https://media.example/removed.pdf"_s)};
         QVERIFY(QCoro::waitFor(m_env->home().downloadService()->saveDownloads(index)).ok());
         QCOMPARE(m_env->home().downloads().size(), qsizetype(2));
 
@@ -451,11 +440,12 @@ private Q_SLOTS:
         QFETCH(bool, granted);
         const UserModel user = UserModel::fromJson(userJson(kStudent, false, u"device-1"_s));
         m_env->navigator().answerNextOpen(closedWith);
-        const bool answer = QCoro::waitFor(exam ? m_env->home().activateTest(user) : m_env->home().activateSub(user));
+        const bool answer =
+            QCoro::waitFor(exam ? m_env->home().activateTest(user) : m_env->home().activateSub(user));
         QCOMPARE(answer, granted);
         QCOMPARE(m_env->navigator().openedRoutes().size(), 1);
         QCOMPARE(m_env->navigator().openedRoutes().first(),
-            exam ? Route::activateExam(user.toJson()) : Route::activateSubscription(user.toJson()));
+                 exam ? Route::activateExam(user.toJson()) : Route::activateSubscription(user.toJson()));
     }
 };
 

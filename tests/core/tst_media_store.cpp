@@ -1,8 +1,8 @@
 #include "core/config/installation_settings.h"
-#include "fixtures/ftp_server.h"
 #include "core/log.h"
 #include "core/services/media_store.h"
 #include "core/services/media_store_backend.h"
+#include "fixtures/ftp_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-
 #include <qcoro/qcorotask.h>
 
 #include <mutex>
@@ -36,9 +35,7 @@ class ControlProxy : public QObject
 {
     Q_OBJECT
 public:
-    ControlProxy(quint16 upstreamPort, int dropFirst)
-        : m_upstreamPort(upstreamPort)
-        , m_dropFirst(dropFirst)
+    ControlProxy(quint16 upstreamPort, int dropFirst) : m_upstreamPort(upstreamPort), m_dropFirst(dropFirst)
     {
         connect(&m_server, &QTcpServer::newConnection, this, &ControlProxy::accept);
         m_server.listen(QHostAddress::LocalHost, 0);
@@ -60,8 +57,10 @@ private:
             }
             ++m_open;
             auto *upstream = new QTcpSocket(client);
-            connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
-            connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+            connect(client, &QTcpSocket::readyRead, upstream,
+                    [client, upstream] { upstream->write(client->readAll()); });
+            connect(upstream, &QTcpSocket::readyRead, client,
+                    [client, upstream] { client->write(upstream->readAll()); });
             connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
             connect(client, &QTcpSocket::disconnected, this, [this, client, upstream] {
                 --m_open;
@@ -259,8 +258,8 @@ void TestMediaStore::uploadReportsProgressAndPublicAddress()
     QList<Step> steps;
     bool allOnThisThread = true;
     QThread *uiThread = QThread::currentThread();
-    const UploadResult result = QCoro::waitFor(captured(MediaStore::upload(
-        local, u"chap-1"_s, [&](qint64 sent, qint64 total) {
+    const UploadResult result =
+        QCoro::waitFor(captured(MediaStore::upload(local, u"chap-1"_s, [&](qint64 sent, qint64 total) {
             allOnThisThread = allOnThisThread && QThread::currentThread() == uiThread;
             steps.append({sent, total});
         })));
@@ -470,7 +469,7 @@ void TestMediaStore::manyDeletionsAtOnceAllEnd()
             if (!error.isEmpty())
                 failures->append(error);
             ++*endCount;
-        }(QStringList { u"bulk-%1.pdf"_s.arg(i) }, &ended, &errors);
+        }(QStringList{u"bulk-%1.pdf"_s.arg(i)}, &ended, &errors);
     }
     QTRY_COMPARE_WITH_TIMEOUT(ended, kDeletions, 120000);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
@@ -522,7 +521,8 @@ void TestMediaStore::silentServerTimesOutWithoutBlockingTheLoop()
 void TestMediaStore::tlsWhenTheServerOffersIt()
 {
     // This server refuses unencrypted sessions, so every success below went over TLS.
-    FtpServerProcess tlsServer(FtpServerProcess::Jail::Chroot, kUser, kPassword, FtpServerProcess::Security::Tls);
+    FtpServerProcess tlsServer(FtpServerProcess::Jail::Chroot, kUser, kPassword,
+                               FtpServerProcess::Security::Tls);
     QVERIFY2(tlsServer.start(), qPrintable(tlsServer.errorString()));
     InstallationSettings settings = InstallationSettings::current();
     settings.ftpHost = tlsServer.hostSetting();
@@ -553,8 +553,10 @@ void TestMediaStore::localFolderStore()
     const QByteArray content = randomBytes(600 * 1024);
     const QString local = makeFile(u"clip.webm"_s, content);
     QList<Step> steps;
-    const UploadResult result = QCoro::waitFor(
-        captured(MediaStore::upload(local, u"c-1"_s, [&steps](qint64 sent, qint64 total) { steps.append({sent, total}); })));
+    const UploadResult result =
+        QCoro::waitFor(captured(MediaStore::upload(local, u"c-1"_s, [&steps](qint64 sent, qint64 total) {
+            steps.append({sent, total});
+        })));
     QVERIFY2(!result.threw, qPrintable(result.error));
     QCOMPARE(result.address, std::optional(kPrefix + u"c-1.webm"_s));
     QCOMPARE(readAll(QDir(folder).filePath(u"c-1.webm"_s)), content);

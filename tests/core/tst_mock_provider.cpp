@@ -6,14 +6,15 @@
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/config/quiz_status.h"
-#include "fixtures/qn_service.h"
-#include "fixtures/recording_navigator.h"
-#include "fixtures/scripted_responder.h"
 #include "core/log.h"
 #include "core/mock_test/mock_provider.h"
 #include "core/models/local_date_time.h"
 #include "core/services/shared_preferences_services.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
+#include "fixtures/scripted_responder.h"
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
@@ -22,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-
-#include <QCoroTask>
 
 #include <memory>
 
@@ -158,14 +157,10 @@ void TestMockProvider::cleanup()
 MockTest TestMockProvider::seedTest(const QString &start, const QString &end, const Json &negativeMarks)
 {
     const QString id = newId();
-    const Json json { { "id", s(id) },
-                      { "name", "Test " + s(id.left(8)) },
-                      { "description", "" },
-                      { "start_time", s(start) },
-                      { "end_time", s(end) },
-                      { "is_free", 1 },
-                      { "price", 100 },
-                      { "negative_marks", negativeMarks } };
+    const Json json{{"id", s(id)},        {"name", "Test " + s(id.left(8))},
+                    {"description", ""},  {"start_time", s(start)},
+                    {"end_time", s(end)}, {"is_free", 1},
+                    {"price", 100},       {"negative_marks", negativeMarks}};
     if (!m_service->put(u"mock_tests"_s, id, json))
         QTest::qFail("the test could not be seeded", __FILE__, __LINE__);
     return MockTest::fromJson(json);
@@ -174,13 +169,12 @@ MockTest TestMockProvider::seedTest(const QString &start, const QString &end, co
 void TestMockProvider::seedQuestion(const QString &testId, const QString &options, const QString &correct)
 {
     const QString id = newId();
-    const bool seeded = m_service->put(u"quiz_questions"_s,
-                   id,
-                   Json { { "id", s(id) },
-                          { "test_id", s(testId) },
-                          { "question", "Which one?" },
-                          { "options", s(options) },
-                          { "correct_index", s(correct) } });
+    const bool seeded = m_service->put(u"quiz_questions"_s, id,
+                                       Json{{"id", s(id)},
+                                            {"test_id", s(testId)},
+                                            {"question", "Which one?"},
+                                            {"options", s(options)},
+                                            {"correct_index", s(correct)}});
     if (!seeded)
         QTest::qFail("the question could not be seeded", __FILE__, __LINE__);
 }
@@ -188,17 +182,16 @@ void TestMockProvider::seedQuestion(const QString &testId, const QString &option
 void TestMockProvider::seedAttempt(const QString &testId, const QString &status)
 {
     const QString id = newId();
-    const bool seeded = m_service->put(u"my_mock_tests"_s,
-                   id,
-                   Json { { "id", s(id) },
-                          { "test_id", s(testId) },
-                          { "user_id", s(kUser) },
-                          { "status", s(status) },
-                          { "start_time", "2020-01-01T00:00:00.000" },
-                          { "end_time", "2020-01-01T00:00:00.000" },
-                          { "tr_id", "" },
-                          { "result", "" },
-                          { "answers", "{}" } });
+    const bool seeded = m_service->put(u"my_mock_tests"_s, id,
+                                       Json{{"id", s(id)},
+                                            {"test_id", s(testId)},
+                                            {"user_id", s(kUser)},
+                                            {"status", s(status)},
+                                            {"start_time", "2020-01-01T00:00:00.000"},
+                                            {"end_time", "2020-01-01T00:00:00.000"},
+                                            {"tr_id", ""},
+                                            {"result", ""},
+                                            {"answers", "{}"}});
     if (!seeded)
         QTest::qFail("the attempt could not be seeded", __FILE__, __LINE__);
 }
@@ -221,30 +214,33 @@ void TestMockProvider::status_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("attempt"); // status of a stored attempt, "" for the one created on opening
     QTest::addColumn<QString>("clockAt"); // "start" or "end": the instant the offset counts from
-    QTest::addColumn<qint64>("offset");   // microseconds added to clockAt
+    QTest::addColumn<qint64>("offset"); // microseconds added to clockAt
     QTest::addColumn<QuizStatus>("expected");
 
     const QString start = u"2031-03-05T10:00:00.000"_s;
-    QTest::newRow("1 µs before start") << start << QString() << u"start"_s << qint64(-1) << QuizStatus::upcoming;
+    QTest::newRow("1 µs before start")
+        << start << QString() << u"start"_s << qint64(-1) << QuizStatus::upcoming;
     QTest::newRow("exactly at start") << start << QString() << u"start"_s << qint64(0) << QuizStatus::expired;
     QTest::newRow("1 µs after start") << start << QString() << u"start"_s << qint64(1) << QuizStatus::ongoing;
     QTest::newRow("1 µs before end") << start << QString() << u"end"_s << qint64(-1) << QuizStatus::ongoing;
     QTest::newRow("exactly at end") << start << QString() << u"end"_s << qint64(0) << QuizStatus::expired;
     QTest::newRow("after end") << start << QString() << u"end"_s << qint64(1) << QuizStatus::expired;
-    QTest::newRow("start finer than a millisecond") << u"2031-03-05T10:00:00.000001"_s << QString() << u"start"_s
-                                                     << qint64(-1) << QuizStatus::upcoming;
-    QTest::newRow("PAID after the window") << start << u"PAID"_s << u"end"_s << qint64(5) << QuizStatus::expired;
-    QTest::newRow("stored ongoing after the window") << start << u"ongoing"_s << u"end"_s << qint64(5)
-                                                     << QuizStatus::expired;
-    QTest::newRow("PAID in the window") << start << u"PAID"_s << u"start"_s << qint64(5) << QuizStatus::ongoing;
-    QTest::newRow("started before the window") << start << u"started"_s << u"start"_s << qint64(-5)
-                                               << QuizStatus::started;
-    QTest::newRow("started after the window") << start << u"started"_s << u"end"_s << qint64(5)
-                                              << QuizStatus::started;
-    QTest::newRow("submitted in the window") << start << u"submitted"_s << u"start"_s << qint64(5)
-                                             << QuizStatus::submitted;
-    QTest::newRow("unreadable start") << u"next tuesday"_s << QString() << u"end"_s << qint64(-5)
-                                      << QuizStatus::expired;
+    QTest::newRow("start finer than a millisecond")
+        << u"2031-03-05T10:00:00.000001"_s << QString() << u"start"_s << qint64(-1) << QuizStatus::upcoming;
+    QTest::newRow("PAID after the window")
+        << start << u"PAID"_s << u"end"_s << qint64(5) << QuizStatus::expired;
+    QTest::newRow("stored ongoing after the window")
+        << start << u"ongoing"_s << u"end"_s << qint64(5) << QuizStatus::expired;
+    QTest::newRow("PAID in the window")
+        << start << u"PAID"_s << u"start"_s << qint64(5) << QuizStatus::ongoing;
+    QTest::newRow("started before the window")
+        << start << u"started"_s << u"start"_s << qint64(-5) << QuizStatus::started;
+    QTest::newRow("started after the window")
+        << start << u"started"_s << u"end"_s << qint64(5) << QuizStatus::started;
+    QTest::newRow("submitted in the window")
+        << start << u"submitted"_s << u"start"_s << qint64(5) << QuizStatus::submitted;
+    QTest::newRow("unreadable start")
+        << u"next tuesday"_s << QString() << u"end"_s << qint64(-5) << QuizStatus::expired;
 }
 
 void TestMockProvider::status()
@@ -399,7 +395,7 @@ void TestMockProvider::movingBetweenQuestions()
 
     m_provider->next();
     QCOMPARE(m_provider->currentIndex(), 0);
-    QCOMPARE(m_navigator.toasts(), QStringList { u"Please select an answer"_s });
+    QCOMPARE(m_navigator.toasts(), QStringList{u"Please select an answer"_s});
     QCOMPARE(changed.count(), 0);
 
     m_provider->chooseOption(1);
@@ -410,7 +406,7 @@ void TestMockProvider::movingBetweenQuestions()
     // Ticking an option and unticking it again still counts as an answer.
     m_provider->toggleOption(2);
     m_provider->toggleOption(2);
-    QCOMPARE(m_provider->selectedAnswers().value(1), QList<int> {});
+    QCOMPARE(m_provider->selectedAnswers().value(1), QList<int>{});
     m_provider->next();
     QCOMPARE(m_provider->currentIndex(), 2);
 
@@ -443,14 +439,14 @@ void TestMockProvider::singleAndMultipleChoice()
 
     m_provider->chooseOption(2);
     m_provider->chooseOption(0);
-    QCOMPARE(m_provider->selectedAnswers().value(0), QList<int> { 0 });
+    QCOMPARE(m_provider->selectedAnswers().value(0), QList<int>{0});
     m_provider->next();
 
     m_provider->toggleOption(2);
     m_provider->toggleOption(0);
-    QCOMPARE(m_provider->selectedAnswers().value(1), (QList<int> { 2, 0 }));
+    QCOMPARE(m_provider->selectedAnswers().value(1), (QList<int>{2, 0}));
     m_provider->toggleOption(2);
-    QCOMPARE(m_provider->selectedAnswers().value(1), QList<int> { 0 });
+    QCOMPARE(m_provider->selectedAnswers().value(1), QList<int>{0});
     // Only the move to the next question notified; choosing never does.
     QCOMPARE(changed.count(), 1);
 }
@@ -482,8 +478,8 @@ void TestMockProvider::scoreIsSavedAsItsShortestText()
     QFETCH(QString, result);
     QFETCH(bool, integral);
 
-    const MockTest test = seedTest(textAt(m_now - 60'000'000), textAt(m_now + 60'000'000),
-                                   Json::parse(s(negativeMarks)));
+    const MockTest test =
+        seedTest(textAt(m_now - 60'000'000), textAt(m_now + 60'000'000), Json::parse(s(negativeMarks)));
     seedQuestion(test.id(), u"a,b,c"_s, u"1"_s);
     seedQuestion(test.id(), u"a,b,c"_s, u"2"_s);
     seedQuestion(test.id(), u"a,b,c"_s, u"0,1"_s);
@@ -634,13 +630,14 @@ void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound_data()
 
     // A text body on a failure makes the list operation raise: no page came
     // back, so one round is tried and no more.
-    QTest::newRow("text on a 500") << 500 << QByteArray("text/plain") << QByteArray("Internal Server Error") << 1;
+    QTest::newRow("text on a 500") << 500 << QByteArray("text/plain") << QByteArray("Internal Server Error")
+                                   << 1;
     // These decode to an empty page: the service answered, just not usefully.
     QTest::newRow("HTML on a 200") << 200 << QByteArray("text/html") << QByteArray("<html>maintenance</html>")
                                    << MockProvider::kAttemptRounds;
-    QTest::newRow("page of wrong types") << 200 << QByteArray("application/json")
-                                         << QByteArray(R"({"data":[1,2],"total":"many","message":7})")
-                                         << MockProvider::kAttemptRounds;
+    QTest::newRow("page of wrong types")
+        << 200 << QByteArray("application/json") << QByteArray(R"({"data":[1,2],"total":"many","message":7})")
+        << MockProvider::kAttemptRounds;
 }
 
 void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound()
@@ -659,9 +656,9 @@ void TestMockProvider::nonsenseRepliesEndLoadingWithinTheRetryBound()
     InstallationSettings::setCurrent(nonsense);
     const auto restore = qScopeGuard([&] { InstallationSettings::setCurrent(working); });
 
-    const MockTest test = MockTest::fromJson(Json { { "id", s(newId()) },
-                                                    { "start_time", s(textAt(m_now - 60'000'000)) },
-                                                    { "end_time", s(textAt(m_now + 60'000'000)) } });
+    const MockTest test = MockTest::fromJson(Json{{"id", s(newId())},
+                                                  {"start_time", s(textAt(m_now - 60'000'000))},
+                                                  {"end_time", s(textAt(m_now + 60'000'000))}});
     open(test);
     QVERIFY(!m_provider->loading());
     QVERIFY(m_provider->questions().isEmpty());

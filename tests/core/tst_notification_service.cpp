@@ -1,17 +1,16 @@
 #include "core/config/app_config.h"
 #include "core/config/installation_settings.h"
 #include "core/log.h"
-#include "platform/platform_registry.h"
 #include "core/services/notification_handlers.h"
 #include "core/services/notification_service.h"
 #include "core/services/pn_handler.h"
 #include "core/services/shared_preferences_services.h"
-
 #include "fixtures/fake_platform.h"
+#include "platform/platform_registry.h"
 
 #include <QCoroTask>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -328,7 +327,8 @@ void TestNotificationService::startPushSubscribesToPromo()
     QCOMPARE(push.calls.constFirst(), u"initialize"_s);
     QVERIFY(push.calls.contains(u"setAutoInitEnabled(true)"_s));
     QCOMPARE(push.initializeOptions.size(), 1);
-    QCOMPARE(push.initializeOptions.constFirst().value("url", std::string()), std::string("http://127.0.0.1:9/push"));
+    QCOMPARE(push.initializeOptions.constFirst().value("url", std::string()),
+             std::string("http://127.0.0.1:9/push"));
 }
 
 void TestNotificationService::openedMessageOnlyLogs()
@@ -352,8 +352,9 @@ void TestNotificationService::libraryEventsLog()
     action.buttonKeyPressed = u"OPEN"_s;
     action.payload = QVariantMap{{u"id"_s, u"n7"_s}};
     Q_EMIT m_platform->notifications.actionReceived(action);
-    QCOMPARE(m_log.mid(0, 3), QStringList({u"ActionReceived OPEN"_s, u"ActionReceived {\"id\":\"n7\"}"_s,
-                                           u"onClick {\"id\":\"n7\"}"_s}));
+    QCOMPARE(m_log.mid(0, 3),
+             QStringList({u"ActionReceived OPEN"_s, u"ActionReceived {\"id\":\"n7\"}"_s,
+                          u"onClick {\"id\":\"n7\"}"_s}));
 
     m_log.clear();
     action.payload.reset();

@@ -5,14 +5,14 @@
 #include "core/auth/auth_controller.h"
 #include "core/config/installation_settings.h"
 #include "core/config/routes.h"
-#include "fixtures/core_test_environment.h"
-#include "fixtures/fake_platform.h"
-#include "fixtures/qn_service.h"
-#include "fixtures/recording_navigator.h"
 #include "core/home/home_provider.h"
 #include "core/home/pending_payments.h"
 #include "core/services/razorpay_service.h"
 #include "core/services/shared_preferences_services.h"
+#include "fixtures/core_test_environment.h"
+#include "fixtures/fake_platform.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -49,12 +49,12 @@ Semester semester(qint64 price, qint64 months)
 
 MockTest paidTest(double price)
 {
-    return MockTest::fromJson(Json { { "id", kTestId.toStdString() },
-        { "name", "Physics mock" },
-        { "start_time", "2025-07-01T10:00:00.000" },
-        { "end_time", "2025-07-01T11:30:00.000" },
-        { "is_free", 0 },
-        { "price", price } });
+    return MockTest::fromJson(Json{{"id", kTestId.toStdString()},
+                                   {"name", "Physics mock"},
+                                   {"start_time", "2025-07-01T10:00:00.000"},
+                                   {"end_time", "2025-07-01T11:30:00.000"},
+                                   {"is_free", 0},
+                                   {"price", price}});
 }
 
 } // namespace
@@ -87,8 +87,9 @@ private Q_SLOTS:
         m_platform = std::make_unique<FakePlatform>();
         m_env = std::make_unique<CoreTestEnvironment>();
         QString error;
-        QVERIFY2(m_env->start(kNow, [](InstallationSettings &settings) { settings.razorpayKeyId = kKeyId; }, &error),
-            qPrintable(error));
+        QVERIFY2(m_env->start(
+                     kNow, [](InstallationSettings &settings) { settings.razorpayKeyId = kKeyId; }, &error),
+                 qPrintable(error));
         SharedPreferencesServices::setUid(kStudent);
         m_env->home().setSuccessPause(std::chrono::milliseconds(5));
     }
@@ -128,8 +129,8 @@ private Q_SLOTS:
         expected["amount"] = 10000;
         expected["name"] = "Quenlo";
         expected["description"] = "Payment for Course";
-        expected["prefill"] = Json { { "contact", "Guest" }, { "email", nullptr }, { "phone", nullptr } };
-        expected["theme"] = Json { { "color", "#000000" } };
+        expected["prefill"] = Json{{"contact", "Guest"}, {"email", nullptr}, {"phone", nullptr}};
+        expected["theme"] = Json{{"color", "#000000"}};
         QCOMPARE_JSON(checkout->openedWith().first(), expected);
         QVERIFY(!m_env->home().loading());
     }
@@ -137,10 +138,10 @@ private Q_SLOTS:
     void checkoutOptionsForASignedInUserBuyingATest()
     {
         m_env->seed("users",
-            Json { { "id", kStudent.toStdString() },
-                { "name", "Asha Rao" },
-                { "phone", "+919812345678" },
-                { "is_admin", false } });
+                    Json{{"id", kStudent.toStdString()},
+                         {"name", "Asha Rao"},
+                         {"phone", "+919812345678"},
+                         {"is_admin", false}});
         QVERIFY(QCoro::waitFor(m_env->auth().getUser()).has_value());
 
         QCoro::waitFor(m_env->home().onSubscribeTest(paidTest(99.99)));
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE_JSON(options.at("amount"), 9999);
         QCOMPARE_JSON(options.at("description"), "Payment for Course");
         QCOMPARE_JSON(options.at("prefill"),
-            (Json { { "contact", "Asha Rao" }, { "email", nullptr }, { "phone", "+919812345678" } }));
+                      (Json{{"contact", "Asha Rao"}, {"email", nullptr}, {"phone", "+919812345678"}}));
     }
 
     void subscriptionSuccessWritesTheTransactionAndTheSubscription()
@@ -162,7 +163,7 @@ private Q_SLOTS:
         checkout->succeed(u"pay_Q1"_s, u"order_Q1"_s);
         QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
         QCOMPARE(*m_env->navigator().lastReplaced(), Route::home());
-        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Payment Success !"_s });
+        QCOMPARE(m_env->navigator().toasts(), QStringList{u"Payment Success !"_s});
         // Nothing holds the purchase's checkout once its handler has run.
         QTRY_VERIFY(m_platform->checkouts().first().isNull());
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(checkout);
         checkout->succeed(u"pay_T1"_s, std::nullopt);
         QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
-        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Payment Success !"_s });
+        QCOMPARE(m_env->navigator().toasts(), QStringList{u"Payment Success !"_s});
 
         const Json transactions = stored(u"transactions"_s);
         QCOMPARE(transactions.size(), size_t(1));
@@ -273,7 +274,7 @@ private Q_SLOTS:
         m_platform->checkoutOpenError = u"no payment window"_s;
         openCheckoutFor(semester(100, 3));
         QCOMPARE(m_platform->checkouts().size(), 1);
-        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Error: no payment window"_s });
+        QCOMPARE(m_env->navigator().toasts(), QStringList{u"Error: no payment window"_s});
         QVERIFY(!m_env->home().loading());
         QVERIFY(stored(u"transactions"_s).empty());
     }
@@ -291,11 +292,11 @@ private Q_SLOTS:
     void aRecordTheServiceAlreadyHoldsCountsAsWritten()
     {
         // As after a create whose reply was lost: the transaction is there.
-        m_env->seed("transactions", Json { { "id", "order_dup" }, { "amount", 100.0 }, { "status", "SUCCESS" } });
+        m_env->seed("transactions", Json{{"id", "order_dup"}, {"amount", 100.0}, {"status", "SUCCESS"}});
         FakePaymentCheckout *checkout = openCheckoutFor(semester(100, 3));
         checkout->succeed(u"pay_D1"_s, u"order_dup"_s);
         QTRY_VERIFY(m_env->navigator().lastReplaced().has_value());
-        QCOMPARE(m_env->navigator().toasts(), QStringList { u"Payment Success !"_s });
+        QCOMPARE(m_env->navigator().toasts(), QStringList{u"Payment Success !"_s});
         QCOMPARE(stored(u"transactions"_s).size(), size_t(1));
         const Json subscriptions = stored(u"subscriptions"_s);
         QCOMPARE(subscriptions.size(), size_t(1));
@@ -324,7 +325,8 @@ private Q_SLOTS:
 
         checkout->succeed(u"pay_P1"_s, u"order_P1"_s);
         QTRY_VERIFY(!m_env->navigator().toasts().isEmpty());
-        QVERIFY2(m_env->navigator().lastToast().startsWith(u"Payment received ! It is waiting to be recorded"_s),
+        QVERIFY2(
+            m_env->navigator().lastToast().startsWith(u"Payment received ! It is waiting to be recorded"_s),
             qPrintable(m_env->navigator().lastToast()));
         QVERIFY(m_env->navigator().lastToast().contains(u"pay_P1"_s));
         QVERIFY(!m_env->navigator().lastReplaced().has_value());
@@ -366,8 +368,7 @@ private Q_SLOTS:
         }
         QCOMPARE(m_env->home().pendingPayments(), 0);
         const QFileInfo info(pending.fileName());
-        const QStringList aside
-            = info.dir().entryList({ info.fileName() + u".unreadable-*"_s }, QDir::Files);
+        const QStringList aside = info.dir().entryList({info.fileName() + u".unreadable-*"_s}, QDir::Files);
         QCOMPARE(aside.size(), 1);
 
         // New payments are kept as before.

@@ -2,7 +2,6 @@
 // notification records, and the value types they carry (local date-time
 // texts, numbers that keep their kind, stored answers).
 
-#include "fixtures/record_round_trip.h"
 #include "core/models/app_banner.h"
 #include "core/models/chapter.h"
 #include "core/models/config_model.h"
@@ -20,6 +19,7 @@
 #include "core/models/subject.h"
 #include "core/models/subscription.h"
 #include "core/models/user_model.h"
+#include "fixtures/record_round_trip.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -40,21 +40,18 @@ using recordtest::reencode;
 const recordtest::Kinds &kinds()
 {
     static const recordtest::Kinds table{
-        {u"mock_test"_s, reencode<MockTest>()},
-        {u"question"_s, reencode<QuizQuestion>()},
-        {u"attempt"_s, reencode<MyMockTest>()},
-        {u"subscription"_s, reencode<Subscription>()},
-        {u"transaction"_s, reencode<QTransaction>()},
-        {u"user"_s, reencode<UserModel>()},
-        {u"config"_s, reencode<ConfigModel>()},
-        {u"notification"_s, reencode<NotificationModel>()},
+        {u"mock_test"_s, reencode<MockTest>()},       {u"question"_s, reencode<QuizQuestion>()},
+        {u"attempt"_s, reencode<MyMockTest>()},       {u"subscription"_s, reencode<Subscription>()},
+        {u"transaction"_s, reencode<QTransaction>()}, {u"user"_s, reencode<UserModel>()},
+        {u"config"_s, reencode<ConfigModel>()},       {u"notification"_s, reencode<NotificationModel>()},
     };
     return table;
 }
 
 QString localText(int y, int mo, int d, int h, int mi, int s, int ms)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime).toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime)
+        .toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
 }
 
 } // namespace
@@ -99,42 +96,65 @@ void TestAccountRecords::decodeAndEncode_data()
     // Mock test: required times, numbers that stay integer or real.
     QTest::newRow("mock test integers")
         << u"mock_test"_s
-        << QByteArray(R"({"negative_marks":1,"price":250,"is_free":1,"end_time":"2024-01-01T11:00:00.000","start_time":"2024-01-01T10:00:00.000","description":"D","name":"N","id":"t"})")
-        << QByteArray(R"({"id":"t","name":"N","description":"D","start_time":"2024-01-01T10:00:00.000","end_time":"2024-01-01T11:00:00.000","is_free":true,"price":250,"negative_marks":1})");
+        << QByteArray(
+               R"({"negative_marks":1,"price":250,"is_free":1,"end_time":"2024-01-01T11:00:00.000","start_time":"2024-01-01T10:00:00.000","description":"D","name":"N","id":"t"})")
+        << QByteArray(
+               R"({"id":"t","name":"N","description":"D","start_time":"2024-01-01T10:00:00.000","end_time":"2024-01-01T11:00:00.000","is_free":true,"price":250,"negative_marks":1})");
     QTest::newRow("mock test reals and defaults")
-        << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":"b","negative_marks":0.25,"is_free":true})")
-        << QByteArray(R"({"id":"t","name":"","description":"","start_time":"a","end_time":"b","is_free":false,"price":100,"negative_marks":0.25})");
-    QTest::newRow("mock test real price") << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":"b","price":99.5})")
-                                          << QByteArray(R"({"id":"t","name":"","description":"","start_time":"a","end_time":"b","is_free":false,"price":99.5,"negative_marks":0})");
-    QTest::newRow("mock test without id fails") << u"mock_test"_s << QByteArray(R"({"start_time":"a","end_time":"b"})") << QByteArray();
-    QTest::newRow("mock test without start fails") << u"mock_test"_s << QByteArray(R"({"id":"t","end_time":"b"})") << QByteArray();
-    QTest::newRow("mock test null end fails") << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":null})") << QByteArray();
+        << u"mock_test"_s
+        << QByteArray(R"({"id":"t","start_time":"a","end_time":"b","negative_marks":0.25,"is_free":true})")
+        << QByteArray(
+               R"({"id":"t","name":"","description":"","start_time":"a","end_time":"b","is_free":false,"price":100,"negative_marks":0.25})");
+    QTest::newRow("mock test real price")
+        << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":"b","price":99.5})")
+        << QByteArray(
+               R"({"id":"t","name":"","description":"","start_time":"a","end_time":"b","is_free":false,"price":99.5,"negative_marks":0})");
+    QTest::newRow("mock test without id fails")
+        << u"mock_test"_s << QByteArray(R"({"start_time":"a","end_time":"b"})") << QByteArray();
+    QTest::newRow("mock test without start fails")
+        << u"mock_test"_s << QByteArray(R"({"id":"t","end_time":"b"})") << QByteArray();
+    QTest::newRow("mock test null end fails")
+        << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":null})") << QByteArray();
     QTest::newRow("mock test text price fails")
-        << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":"b","price":"100"})") << QByteArray();
+        << u"mock_test"_s << QByteArray(R"({"id":"t","start_time":"a","end_time":"b","price":"100"})")
+        << QByteArray();
 
     // Question: comma-separated texts.
     QTest::newRow("question")
         << u"question"_s
-        << QByteArray(R"({"image_url":"https://i","correct_index":"0,2","options":"a,b,c","question":"Q","test_id":"t","id":"q"})")
-        << QByteArray(R"({"id":"q","test_id":"t","question":"Q","options":"a,b,c","correct_index":"0,2","image_url":"https://i"})");
+        << QByteArray(
+               R"({"image_url":"https://i","correct_index":"0,2","options":"a,b,c","question":"Q","test_id":"t","id":"q"})")
+        << QByteArray(
+               R"({"id":"q","test_id":"t","question":"Q","options":"a,b,c","correct_index":"0,2","image_url":"https://i"})");
     QTest::newRow("question blanks around positions")
         << u"question"_s << QByteArray(R"({"id":"q","options":"a, b","correct_index":" 1 , 0"})")
-        << QByteArray(R"({"id":"q","test_id":"","question":"","options":"a, b","correct_index":"1,0","image_url":null})");
+        << QByteArray(
+               R"({"id":"q","test_id":"","question":"","options":"a, b","correct_index":"1,0","image_url":null})");
     QTest::newRow("question empty")
         << u"question"_s << QByteArray(R"({})")
-        << QByteArray(R"({"id":"","test_id":"","question":"","options":"","correct_index":"","image_url":null})");
-    QTest::newRow("question bad position fails") << u"question"_s << QByteArray(R"({"id":"q","correct_index":"1,x"})") << QByteArray();
-    QTest::newRow("question empty piece fails") << u"question"_s << QByteArray(R"({"id":"q","correct_index":"1,,2"})") << QByteArray();
-    QTest::newRow("question real position fails") << u"question"_s << QByteArray(R"({"id":"q","correct_index":"1.5"})") << QByteArray();
-    QTest::newRow("question list of options fails") << u"question"_s << QByteArray(R"({"id":"q","options":["a","b"]})") << QByteArray();
-    QTest::newRow("question numeric position fails") << u"question"_s << QByteArray(R"({"id":"q","correct_index":2})") << QByteArray();
+        << QByteArray(
+               R"({"id":"","test_id":"","question":"","options":"","correct_index":"","image_url":null})");
+    QTest::newRow("question bad position fails")
+        << u"question"_s << QByteArray(R"({"id":"q","correct_index":"1,x"})") << QByteArray();
+    QTest::newRow("question empty piece fails")
+        << u"question"_s << QByteArray(R"({"id":"q","correct_index":"1,,2"})") << QByteArray();
+    QTest::newRow("question real position fails")
+        << u"question"_s << QByteArray(R"({"id":"q","correct_index":"1.5"})") << QByteArray();
+    QTest::newRow("question list of options fails")
+        << u"question"_s << QByteArray(R"({"id":"q","options":["a","b"]})") << QByteArray();
+    QTest::newRow("question numeric position fails")
+        << u"question"_s << QByteArray(R"({"id":"q","correct_index":2})") << QByteArray();
 
     // Attempt: nine keys, answers as JSON text.
     QTest::newRow("attempt")
         << u"attempt"_s
-        << QByteArray(R"({"answers":"{\"3\":[0,1],\"0\":[2]}","result":"2.5","tr_id":"order","end_time":"2024-01-01T10:30:00.000","start_time":"2024-01-01T10:00:00.000","status":"submitted","user_id":"u","test_id":"t","id":"a"})")
-        << QByteArray(R"({"id":"a","test_id":"t","user_id":"u","status":"submitted","start_time":"2024-01-01T10:00:00.000","end_time":"2024-01-01T10:30:00.000","tr_id":"order","result":"2.5","answers":"{\"0\":[2],\"3\":[0,1]}"})");
-    QTest::newRow("attempt numeric result fails") << u"attempt"_s << QByteArray(R"({"id":"a","start_time":"s","end_time":"e","result":2})") << QByteArray();
+        << QByteArray(
+               R"({"answers":"{\"3\":[0,1],\"0\":[2]}","result":"2.5","tr_id":"order","end_time":"2024-01-01T10:30:00.000","start_time":"2024-01-01T10:00:00.000","status":"submitted","user_id":"u","test_id":"t","id":"a"})")
+        << QByteArray(
+               R"({"id":"a","test_id":"t","user_id":"u","status":"submitted","start_time":"2024-01-01T10:00:00.000","end_time":"2024-01-01T10:30:00.000","tr_id":"order","result":"2.5","answers":"{\"0\":[2],\"3\":[0,1]}"})");
+    QTest::newRow("attempt numeric result fails")
+        << u"attempt"_s << QByteArray(R"({"id":"a","start_time":"s","end_time":"e","result":2})")
+        << QByteArray();
 
     // Subscription: camel-case keys beside snake case, times in milliseconds.
     QTest::newRow("subscription")
@@ -149,12 +169,16 @@ void TestAccountRecords::decodeAndEncode_data()
         << QByteArray(R"({"id":"p","userId":"","time":0,"semester_id":"","expiryTime":7776000000})");
     QTest::newRow("subscription expiry from start")
         << u"subscription"_s << QByteArray(R"({"id":"p","time":1717171717171})")
-        << QByteArray(R"({"id":"p","userId":"","time":1717171717171,"semester_id":"","expiryTime":1724947717171})");
+        << QByteArray(
+               R"({"id":"p","userId":"","time":1717171717171,"semester_id":"","expiryTime":1724947717171})");
     QTest::newRow("subscription expiry saturates at the last instant")
         << u"subscription"_s << QByteArray(R"({"id":"p","time":9223372036854775000})")
-        << QByteArray(R"({"id":"p","userId":"","time":9223372036854775000,"semester_id":"","expiryTime":9223372036854775807})");
-    QTest::newRow("subscription text time fails") << u"subscription"_s << QByteArray(R"({"id":"p","time":"1000"})") << QByteArray();
-    QTest::newRow("subscription text expiry fails") << u"subscription"_s << QByteArray(R"({"id":"p","expiryTime":"soon"})") << QByteArray();
+        << QByteArray(
+               R"({"id":"p","userId":"","time":9223372036854775000,"semester_id":"","expiryTime":9223372036854775807})");
+    QTest::newRow("subscription text time fails")
+        << u"subscription"_s << QByteArray(R"({"id":"p","time":"1000"})") << QByteArray();
+    QTest::newRow("subscription text expiry fails")
+        << u"subscription"_s << QByteArray(R"({"id":"p","expiryTime":"soon"})") << QByteArray();
 
     // Transaction: the amount is read from its text form and written as a real.
     const auto transaction = [](const char *amount) -> QByteArray {
@@ -162,44 +186,64 @@ void TestAccountRecords::decodeAndEncode_data()
     };
     const auto transactionOut = [](const char *amount) -> QByteArray {
         return QByteArray(R"({"id":"o","amount":)") + amount
-               + R"(,"student_id":"","studentName":"","studentPhone":"","semester_id":"","ref":"","meta_data":"","status":"","description":"","time":0})";
+            + R"(,"student_id":"","studentName":"","studentPhone":"","semester_id":"","ref":"","meta_data":"","status":"","description":"","time":0})";
     };
-    QTest::newRow("transaction integer amount") << u"transaction"_s << transaction("100") << transactionOut("100.0");
-    QTest::newRow("transaction text amount") << u"transaction"_s << transaction(R"("99.5")") << transactionOut("99.5");
-    QTest::newRow("transaction padded text amount") << u"transaction"_s << transaction(R"(" 12 ")") << transactionOut("12.0");
-    QTest::newRow("transaction non-numeric amount") << u"transaction"_s << transaction(R"("abc")") << transactionOut("0.0");
-    QTest::newRow("transaction infinite amount") << u"transaction"_s << transaction(R"("inf")") << transactionOut("0.0");
-    QTest::newRow("transaction boolean amount") << u"transaction"_s << transaction("true") << transactionOut("0.0");
-    QTest::newRow("transaction null amount") << u"transaction"_s << transaction("null") << transactionOut("0.0");
+    QTest::newRow("transaction integer amount")
+        << u"transaction"_s << transaction("100") << transactionOut("100.0");
+    QTest::newRow("transaction text amount")
+        << u"transaction"_s << transaction(R"("99.5")") << transactionOut("99.5");
+    QTest::newRow("transaction padded text amount")
+        << u"transaction"_s << transaction(R"(" 12 ")") << transactionOut("12.0");
+    QTest::newRow("transaction non-numeric amount")
+        << u"transaction"_s << transaction(R"("abc")") << transactionOut("0.0");
+    QTest::newRow("transaction infinite amount")
+        << u"transaction"_s << transaction(R"("inf")") << transactionOut("0.0");
+    QTest::newRow("transaction boolean amount")
+        << u"transaction"_s << transaction("true") << transactionOut("0.0");
+    QTest::newRow("transaction null amount")
+        << u"transaction"_s << transaction("null") << transactionOut("0.0");
     QTest::newRow("transaction full")
         << u"transaction"_s
-        << QByteArray(R"({"time":5,"status":"SUCCESS","description":"Subscription","meta_data":"{\"k\":1}","ref":"pay","semester_id":"s","studentPhone":"+91","studentName":"A","student_id":"u","amount":1.5,"id":"o"})")
-        << QByteArray(R"({"id":"o","amount":1.5,"student_id":"u","studentName":"A","studentPhone":"+91","semester_id":"s","ref":"pay","meta_data":"{\"k\":1}","status":"SUCCESS","description":"Subscription","time":5})");
-    QTest::newRow("transaction object meta data fails") << u"transaction"_s << QByteArray(R"({"id":"o","meta_data":{"k":1}})") << QByteArray();
+        << QByteArray(
+               R"({"time":5,"status":"SUCCESS","description":"Subscription","meta_data":"{\"k\":1}","ref":"pay","semester_id":"s","studentPhone":"+91","studentName":"A","student_id":"u","amount":1.5,"id":"o"})")
+        << QByteArray(
+               R"({"id":"o","amount":1.5,"student_id":"u","studentName":"A","studentPhone":"+91","semester_id":"s","ref":"pay","meta_data":"{\"k\":1}","status":"SUCCESS","description":"Subscription","time":5})");
+    QTest::newRow("transaction object meta data fails")
+        << u"transaction"_s << QByteArray(R"({"id":"o","meta_data":{"k":1}})") << QByteArray();
 
     // User: absent members written as null, booleans always decoded.
     QTest::newRow("user full")
         << u"user"_s
-        << QByteArray(R"({"device_id":"dev","updated_at":"u","created_at":"c","is_deleted":0,"is_admin":1,"token":"tok","password":"pw","email":"e","city":"ci","collage":"co","university":"un","class":"cl","type":"student","phone":"+1","name":"N","id":"u1"})")
-        << QByteArray(R"({"id":"u1","name":"N","phone":"+1","type":"student","class":"cl","university":"un","collage":"co","city":"ci","email":"e","password":"pw","is_admin":true,"token":"tok","is_deleted":false,"created_at":"c","updated_at":"u","device_id":"dev"})");
+        << QByteArray(
+               R"({"device_id":"dev","updated_at":"u","created_at":"c","is_deleted":0,"is_admin":1,"token":"tok","password":"pw","email":"e","city":"ci","collage":"co","university":"un","class":"cl","type":"student","phone":"+1","name":"N","id":"u1"})")
+        << QByteArray(
+               R"({"id":"u1","name":"N","phone":"+1","type":"student","class":"cl","university":"un","collage":"co","city":"ci","email":"e","password":"pw","is_admin":true,"token":"tok","is_deleted":false,"created_at":"c","updated_at":"u","device_id":"dev"})");
     QTest::newRow("user minimal")
         << u"user"_s << QByteArray(R"({"uid":"u2","is_admin":true})")
-        << QByteArray(R"({"id":"u2","name":null,"phone":null,"type":null,"class":null,"university":null,"collage":null,"city":null,"email":null,"password":null,"is_admin":false,"token":"","is_deleted":false,"created_at":null,"updated_at":null,"device_id":null})");
+        << QByteArray(
+               R"({"id":"u2","name":null,"phone":null,"type":null,"class":null,"university":null,"collage":null,"city":null,"email":null,"password":null,"is_admin":false,"token":"","is_deleted":false,"created_at":null,"updated_at":null,"device_id":null})");
     QTest::newRow("user id wins over uid")
         << u"user"_s << QByteArray(R"({"uid":"old","id":"new"})")
-        << QByteArray(R"({"id":"new","name":null,"phone":null,"type":null,"class":null,"university":null,"collage":null,"city":null,"email":null,"password":null,"is_admin":false,"token":"","is_deleted":false,"created_at":null,"updated_at":null,"device_id":null})");
-    QTest::newRow("user numeric phone fails") << u"user"_s << QByteArray(R"({"id":"u","phone":919999})") << QByteArray();
+        << QByteArray(
+               R"({"id":"new","name":null,"phone":null,"type":null,"class":null,"university":null,"collage":null,"city":null,"email":null,"password":null,"is_admin":false,"token":"","is_deleted":false,"created_at":null,"updated_at":null,"device_id":null})");
+    QTest::newRow("user numeric phone fails")
+        << u"user"_s << QByteArray(R"({"id":"u","phone":919999})") << QByteArray();
 
     // Configuration: lists travel as JSON texts and are required.
     QTest::newRow("config")
         << u"config"_s
-        << QByteArray(R"({"departments":"[\"CSE\"]","categories":"[\"B.Tech\",\"Diploma\"]","mentananceMessage":"M","isMentanance":1,"isForceUpdate":true,"forceMessage":"F","iosVersion":"9","androidVersion":"34","upiName":"n","upi":"x@y","id":"cfg"})")
-        << QByteArray(R"({"id":"cfg","upi":"x@y","upiName":"n","androidVersion":"34","iosVersion":"9","forceMessage":"F","isForceUpdate":false,"isMentanance":true,"mentananceMessage":"M","categories":"[\"B.Tech\",\"Diploma\"]","departments":"[\"CSE\"]"})");
+        << QByteArray(
+               R"({"departments":"[\"CSE\"]","categories":"[\"B.Tech\",\"Diploma\"]","mentananceMessage":"M","isMentanance":1,"isForceUpdate":true,"forceMessage":"F","iosVersion":"9","androidVersion":"34","upiName":"n","upi":"x@y","id":"cfg"})")
+        << QByteArray(
+               R"({"id":"cfg","upi":"x@y","upiName":"n","androidVersion":"34","iosVersion":"9","forceMessage":"F","isForceUpdate":false,"isMentanance":true,"mentananceMessage":"M","categories":"[\"B.Tech\",\"Diploma\"]","departments":"[\"CSE\"]"})");
     QTest::newRow("config null lists")
         << u"config"_s << QByteArray(R"({"id":"cfg","categories":"null","departments":"[]"})")
-        << QByteArray(R"({"id":"cfg","upi":null,"upiName":null,"androidVersion":null,"iosVersion":null,"forceMessage":null,"isForceUpdate":false,"isMentanance":false,"mentananceMessage":null,"categories":"[]","departments":"[]"})");
-    QTest::newRow("config without categories fails") << u"config"_s << QByteArray(R"({"id":"cfg","departments":"[]"})") << QByteArray();
-    QTest::newRow("config without departments fails") << u"config"_s << QByteArray(R"({"id":"cfg","categories":"[]"})") << QByteArray();
+        << QByteArray(
+               R"({"id":"cfg","upi":null,"upiName":null,"androidVersion":null,"iosVersion":null,"forceMessage":null,"isForceUpdate":false,"isMentanance":false,"mentananceMessage":null,"categories":"[]","departments":"[]"})");
+    QTest::newRow("config without categories fails")
+        << u"config"_s << QByteArray(R"({"id":"cfg","departments":"[]"})") << QByteArray();
+    QTest::newRow("config without departments fails")
+        << u"config"_s << QByteArray(R"({"id":"cfg","categories":"[]"})") << QByteArray();
     QTest::newRow("config null categories fails")
         << u"config"_s << QByteArray(R"({"id":"cfg","categories":null,"departments":"[]"})") << QByteArray();
     QTest::newRow("config list value fails")
@@ -207,23 +251,32 @@ void TestAccountRecords::decodeAndEncode_data()
     QTest::newRow("config object text fails")
         << u"config"_s << QByteArray(R"({"id":"cfg","categories":"{}","departments":"[]"})") << QByteArray();
     QTest::newRow("config invalid text fails")
-        << u"config"_s << QByteArray(R"({"id":"cfg","categories":"[\"a\"","departments":"[]"})") << QByteArray();
+        << u"config"_s << QByteArray(R"({"id":"cfg","categories":"[\"a\"","departments":"[]"})")
+        << QByteArray();
     QTest::newRow("config blank text fails")
         << u"config"_s << QByteArray(R"({"id":"cfg","categories":"","departments":"[]"})") << QByteArray();
-    QTest::newRow("config without id fails") << u"config"_s << QByteArray(R"({"categories":"[]","departments":"[]"})") << QByteArray();
+    QTest::newRow("config without id fails")
+        << u"config"_s << QByteArray(R"({"categories":"[]","departments":"[]"})") << QByteArray();
 
     // Notification: the type must be a known name, data the JSON text of an object.
     QTest::newRow("notification")
         << u"notification"_s
-        << QByteArray(R"({"created_at":"2024-09-05T10:00:00Z","data":"{\"b\":1,\"a\":[2]}","type":"payment","receiver":"r","image":"i","body":"B","title":"T","id":"n"})")
-        << QByteArray(R"({"id":"n","title":"T","body":"B","image":"i","receiver":"r","type":"payment","data":"{\"b\":1,\"a\":[2]}"})");
+        << QByteArray(
+               R"({"created_at":"2024-09-05T10:00:00Z","data":"{\"b\":1,\"a\":[2]}","type":"payment","receiver":"r","image":"i","body":"B","title":"T","id":"n"})")
+        << QByteArray(
+               R"({"id":"n","title":"T","body":"B","image":"i","receiver":"r","type":"payment","data":"{\"b\":1,\"a\":[2]}"})");
     QTest::newRow("notification without data")
         << u"notification"_s << QByteArray(R"({"id":"n","type":"other"})")
-        << QByteArray(R"({"id":"n","title":"","body":"","image":"","receiver":"","type":"other","data":"{}"})");
-    QTest::newRow("notification unknown type fails") << u"notification"_s << QByteArray(R"({"id":"n","type":"promo"})") << QByteArray();
-    QTest::newRow("notification type case matters") << u"notification"_s << QByteArray(R"({"id":"n","type":"Payment"})") << QByteArray();
-    QTest::newRow("notification without type fails") << u"notification"_s << QByteArray(R"({"id":"n"})") << QByteArray();
-    QTest::newRow("notification numeric type fails") << u"notification"_s << QByteArray(R"({"id":"n","type":1})") << QByteArray();
+        << QByteArray(
+               R"({"id":"n","title":"","body":"","image":"","receiver":"","type":"other","data":"{}"})");
+    QTest::newRow("notification unknown type fails")
+        << u"notification"_s << QByteArray(R"({"id":"n","type":"promo"})") << QByteArray();
+    QTest::newRow("notification type case matters")
+        << u"notification"_s << QByteArray(R"({"id":"n","type":"Payment"})") << QByteArray();
+    QTest::newRow("notification without type fails")
+        << u"notification"_s << QByteArray(R"({"id":"n"})") << QByteArray();
+    QTest::newRow("notification numeric type fails")
+        << u"notification"_s << QByteArray(R"({"id":"n","type":1})") << QByteArray();
     QTest::newRow("notification list data fails")
         << u"notification"_s << QByteArray(R"({"id":"n","type":"chat","data":"[1]"})") << QByteArray();
     QTest::newRow("notification object data fails")
@@ -245,16 +298,22 @@ void TestAccountRecords::decodeAndEncode()
 
 void TestAccountRecords::newRecordsHaveTheirDefaults()
 {
-    QCOMPARE(QByteArray::fromStdString(QTransaction().toJson().dump()),
-             QByteArray(R"({"id":"","amount":0.0,"student_id":"","studentName":"","studentPhone":"","semester_id":"","ref":"","meta_data":"{}","status":"","description":"","time":null})"));
-    QCOMPARE(QByteArray::fromStdString(MyMockTest().toJson().dump()),
-             QByteArray(R"({"id":"","test_id":"","user_id":"","status":"","start_time":"","end_time":"","tr_id":"","result":"","answers":"{}"})"));
+    QCOMPARE(
+        QByteArray::fromStdString(QTransaction().toJson().dump()),
+        QByteArray(
+            R"({"id":"","amount":0.0,"student_id":"","studentName":"","studentPhone":"","semester_id":"","ref":"","meta_data":"{}","status":"","description":"","time":null})"));
+    QCOMPARE(
+        QByteArray::fromStdString(MyMockTest().toJson().dump()),
+        QByteArray(
+            R"({"id":"","test_id":"","user_id":"","status":"","start_time":"","end_time":"","tr_id":"","result":"","answers":"{}"})"));
     QCOMPARE(QByteArray::fromStdString(Subscription().toJson().dump()),
              QByteArray(R"({"id":"","userId":"","time":null,"semester_id":"","expiryTime":null})"));
     const Json user = UserModel().toJson();
     QVERIFY(user["is_admin"].is_null() && user["is_deleted"].is_null() && user["token"].is_null());
-    QCOMPARE(QByteArray::fromStdString(NotificationModel::create(u"n"_s, u"T"_s, u"B"_s, u"I"_s).toJson().dump()),
-             QByteArray(R"({"id":"n","title":"T","body":"B","image":"I","receiver":"","type":"other","data":"{}"})"));
+    QCOMPARE(
+        QByteArray::fromStdString(NotificationModel::create(u"n"_s, u"T"_s, u"B"_s, u"I"_s).toJson().dump()),
+        QByteArray(
+            R"({"id":"n","title":"T","body":"B","image":"I","receiver":"","type":"other","data":"{}"})"));
     QVERIFY(MockTest().price().isInteger());
     QCOMPARE(MockTest().price(), Number(100));
     QCOMPARE(MockTest().negativeMarks(), Number(0));
@@ -276,15 +335,59 @@ void TestAccountRecords::hostileMembersOnlyEverFailTheDecode()
         table.emplace(u"banner"_s, reencode<AppBanner>());
         return table;
     }();
-    const Json valid = parse(R"({"id":"x","uid":"x","image":"i","type":"other","start_time":"2024-01-01T00:00:00",
+    const Json valid =
+        parse(R"({"id":"x","uid":"x","image":"i","type":"other","start_time":"2024-01-01T00:00:00",
         "end_time":"2024-01-01T01:00:00","categories":"[]","departments":"[]"})");
-    const std::vector<std::string> keys{"id", "uid", "name", "image", "price", "subscription_month", "course_id",
-        "department_id", "is_free", "isFree", "time", "expiryTime", "amount", "options", "correct_index", "answers",
-        "start_time", "end_time", "negative_marks", "type", "data", "categories", "departments", "chapters", "notes",
-        "users", "semesters", "subscriptions", "is_admin", "image_url", "isMentanance"};
-    const std::vector<Json> shapes{nullptr, true, 0, 1, -1, 1.5, 1e300, 18446744073709551615ULL, -9223372036854775807LL - 1,
-        "", " ", "1,x", "null", "[1,{}]", "{\"0\":[1e400]}", Json::array(), Json::array({nullptr, 1, "a", Json::array()}),
-        Json::object(), Json::array({Json::object({{"id", 1}})})};
+    const std::vector<std::string> keys{"id",
+                                        "uid",
+                                        "name",
+                                        "image",
+                                        "price",
+                                        "subscription_month",
+                                        "course_id",
+                                        "department_id",
+                                        "is_free",
+                                        "isFree",
+                                        "time",
+                                        "expiryTime",
+                                        "amount",
+                                        "options",
+                                        "correct_index",
+                                        "answers",
+                                        "start_time",
+                                        "end_time",
+                                        "negative_marks",
+                                        "type",
+                                        "data",
+                                        "categories",
+                                        "departments",
+                                        "chapters",
+                                        "notes",
+                                        "users",
+                                        "semesters",
+                                        "subscriptions",
+                                        "is_admin",
+                                        "image_url",
+                                        "isMentanance"};
+    const std::vector<Json> shapes{nullptr,
+                                   true,
+                                   0,
+                                   1,
+                                   -1,
+                                   1.5,
+                                   1e300,
+                                   18446744073709551615ULL,
+                                   -9223372036854775807LL - 1,
+                                   "",
+                                   " ",
+                                   "1,x",
+                                   "null",
+                                   "[1,{}]",
+                                   "{\"0\":[1e400]}",
+                                   Json::array(),
+                                   Json::array({nullptr, 1, "a", Json::array()}),
+                                   Json::object(),
+                                   Json::array({Json::object({{"id", 1}})})};
     int decoded = 0;
     int refused = 0;
     for (const auto &[kind, decode] : all) {
@@ -299,7 +402,8 @@ void TestAccountRecords::hostileMembersOnlyEverFailTheDecode()
                     ++refused;
                 } catch (const std::exception &error) {
                     QFAIL(qPrintable(kind + u" with "_s + QString::fromStdString(key) + u" = "_s
-                                     + QString::fromStdString(shape.dump()) + u": "_s + QString::fromUtf8(error.what())));
+                                     + QString::fromStdString(shape.dump()) + u": "_s
+                                     + QString::fromUtf8(error.what())));
                 }
             }
         }
@@ -309,7 +413,8 @@ void TestAccountRecords::hostileMembersOnlyEverFailTheDecode()
 
 void TestAccountRecords::questionListsDecodeToValues()
 {
-    const QuizQuestion q = QuizQuestion::fromJson(parse(R"({"id":"q","options":"a,b,c","correct_index":"0,2"})"));
+    const QuizQuestion q =
+        QuizQuestion::fromJson(parse(R"({"id":"q","options":"a,b,c","correct_index":"0,2"})"));
     QCOMPARE(q.options(), QStringList({u"a"_s, u"b"_s, u"c"_s}));
     QCOMPARE(q.correctIndex(), QList<int>({0, 2}));
     QVERIFY(!q.imageUrl().has_value());
@@ -327,7 +432,8 @@ void TestAccountRecords::answersDecodeLeniently_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected"); // the answers text written back; empty: decode fails
 
-    QTest::newRow("object with a bad key") << QByteArray(R"({"answers":"{\"0\":[1,2],\"x\":[3]}"})") << QByteArray(R"({"0":[1,2]})");
+    QTest::newRow("object with a bad key")
+        << QByteArray(R"({"answers":"{\"0\":[1,2],\"x\":[3]}"})") << QByteArray(R"({"0":[1,2]})");
     QTest::newRow("missing") << QByteArray(R"({})") << QByteArray("{}");
     QTest::newRow("null") << QByteArray(R"({"answers":null})") << QByteArray("{}");
     QTest::newRow("empty text") << QByteArray(R"({"answers":""})") << QByteArray("{}");
@@ -335,10 +441,14 @@ void TestAccountRecords::answersDecodeLeniently_data()
     QTest::newRow("list text") << QByteArray(R"({"answers":"[1,2]"})") << QByteArray("{}");
     QTest::newRow("null text") << QByteArray(R"({"answers":"null"})") << QByteArray("{}");
     QTest::newRow("non-list values and elements dropped")
-        << QByteArray(R"({"answers":"{\"1\":\"a\",\"2\":[1,\"b\",2.5,null,3],\"4\":{}}"})") << QByteArray(R"({"2":[1,3]})");
-    QTest::newRow("empty list kept") << QByteArray(R"({"answers":"{\"1\":[]}"})") << QByteArray(R"({"1":[]})");
-    QTest::newRow("keys in numeric order") << QByteArray(R"({"answers":"{\"10\":[1],\"2\":[0]}"})") << QByteArray(R"({"2":[0],"10":[1]})");
-    QTest::newRow("real key skipped") << QByteArray(R"({"answers":"{\"1.5\":[1],\"2\":[0]}"})") << QByteArray(R"({"2":[0]})");
+        << QByteArray(R"({"answers":"{\"1\":\"a\",\"2\":[1,\"b\",2.5,null,3],\"4\":{}}"})")
+        << QByteArray(R"({"2":[1,3]})");
+    QTest::newRow("empty list kept") << QByteArray(R"({"answers":"{\"1\":[]}"})")
+                                     << QByteArray(R"({"1":[]})");
+    QTest::newRow("keys in numeric order")
+        << QByteArray(R"({"answers":"{\"10\":[1],\"2\":[0]}"})") << QByteArray(R"({"2":[0],"10":[1]})");
+    QTest::newRow("real key skipped")
+        << QByteArray(R"({"answers":"{\"1.5\":[1],\"2\":[0]}"})") << QByteArray(R"({"2":[0]})");
     QTest::newRow("out-of-range element dropped")
         << QByteArray(R"({"answers":"{\"0\":[99999999999,1]}"})") << QByteArray(R"({"0":[1]})");
     QTest::newRow("invalid JSON fails") << QByteArray(R"({"answers":"{\"0\":[1"})") << QByteArray();
@@ -354,7 +464,8 @@ void TestAccountRecords::answersDecodeLeniently()
         const MyMockTest attempt = MyMockTest::fromJson(parse(input));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(MyMockTest::answersToText(attempt.answers()), QString::fromUtf8(expected));
-        QCOMPARE(QString::fromStdString(attempt.toJson()["answers"].get<std::string>()), QString::fromUtf8(expected));
+        QCOMPARE(QString::fromStdString(attempt.toJson()["answers"].get<std::string>()),
+                 QString::fromUtf8(expected));
     } catch (const DecodeError &error) {
         QVERIFY2(expected.isEmpty(), error.what());
     }
@@ -379,7 +490,8 @@ void TestAccountRecords::answersRoundTrip()
 void TestAccountRecords::attemptWithoutTimesReadsNow()
 {
     const qint64 before = LocalDateTime::now().microsecondsSinceEpoch();
-    const MyMockTest attempt = MyMockTest::fromJson(parse(R"({"id":"a","end_time":"2024-01-01T10:30:00.000"})"));
+    const MyMockTest attempt =
+        MyMockTest::fromJson(parse(R"({"id":"a","end_time":"2024-01-01T10:30:00.000"})"));
     const qint64 after = LocalDateTime::now().microsecondsSinceEpoch();
 
     QCOMPARE(attempt.endTime(), u"2024-01-01T10:30:00.000"_s);
@@ -420,10 +532,13 @@ void TestAccountRecords::subscriptionJoinsAndExpiry()
     QCOMPARE(copy.semesterId(), u"s2"_s);
 
     // A user's joined subscriptions carry their own joins.
-    const UserModel user = UserModel::fromJson(parse(R"({"id":"u","subscriptions":[{"id":"p","users":[{"id":"u"}]},{"userId":"u"}]})"));
+    const UserModel user = UserModel::fromJson(
+        parse(R"({"id":"u","subscriptions":[{"id":"p","users":[{"id":"u"}]},{"userId":"u"}]})"));
     QCOMPARE(user.subscriptions().size(), 1);
     QCOMPARE(user.subscriptions()[0].users().size(), 1);
-    QVERIFY_THROWS_EXCEPTION(DecodeError, Subscription::fromJson(parse(R"({"id":"p","users":[{"id":"u","is_admin":1,"name":3}]})")));
+    QVERIFY_THROWS_EXCEPTION(
+        DecodeError,
+        Subscription::fromJson(parse(R"({"id":"p","users":[{"id":"u","is_admin":1,"name":3}]})")));
 }
 
 void TestAccountRecords::userIdentityAndCopy()
@@ -463,7 +578,8 @@ void TestAccountRecords::configListsAndFlags()
     QVERIFY(!config.androidVersion().has_value());
     QVERIFY(!config.maintenanceMessage().has_value());
 
-    const ConfigModel withVersion = ConfigModel::fromJson(parse(R"({"id":"c","androidVersion":"12 ","categories":"[]","departments":"[]"})"));
+    const ConfigModel withVersion = ConfigModel::fromJson(
+        parse(R"({"id":"c","androidVersion":"12 ","categories":"[]","departments":"[]"})"));
     QCOMPARE(withVersion.androidVersion(), std::optional<QString>(u"12 "_s));
     QVERIFY(!withVersion.copyWith({.isMaintenance = true}).androidVersion().value().isEmpty());
     QVERIFY(withVersion.copyWith({.isMaintenance = true}).isMaintenance());
@@ -496,25 +612,29 @@ void TestAccountRecords::notificationTypeDataAndCopy()
 
 void TestAccountRecords::copiesOfTheOtherKinds()
 {
-    const MockTest test = MockTest::fromJson(parse(R"({"id":"t","start_time":"a","end_time":"b","price":99.5,"negative_marks":1})"));
+    const MockTest test = MockTest::fromJson(
+        parse(R"({"id":"t","start_time":"a","end_time":"b","price":99.5,"negative_marks":1})"));
     const MockTest renamed = test.copyWith({.name = u"N"_s});
     QCOMPARE(renamed.price(), Number(99.5));
     QVERIFY(!renamed.price().isInteger());
     QCOMPARE(renamed.startTime(), u"a"_s);
 
-    const QuizQuestion question = QuizQuestion::fromJson(parse(R"({"id":"q","options":"a,b","correct_index":"1","image_url":"i"})"));
+    const QuizQuestion question =
+        QuizQuestion::fromJson(parse(R"({"id":"q","options":"a,b","correct_index":"1","image_url":"i"})"));
     const QuizQuestion edited = question.copyWith({.question = u"Q?"_s});
     QCOMPARE(edited.options(), question.options());
     QCOMPARE(edited.correctIndex(), question.correctIndex());
     QCOMPARE(edited.imageUrl(), std::optional<QString>(u"i"_s));
 
-    const MyMockTest attempt = MyMockTest::fromJson(parse(R"({"id":"a","status":"ongoing","start_time":"s","end_time":"e","answers":"{\"0\":[1]}"})"));
+    const MyMockTest attempt = MyMockTest::fromJson(
+        parse(R"({"id":"a","status":"ongoing","start_time":"s","end_time":"e","answers":"{\"0\":[1]}"})"));
     const MyMockTest started = attempt.copyWith({.status = u"started"_s});
     QCOMPARE(started.status(), u"started"_s);
     QCOMPARE(started.startTime(), u"s"_s);
     QCOMPARE(started.answers(), attempt.answers());
 
-    const QTransaction tx = QTransaction{}.copyWith({.id = u"o"_s, .amount = 10.0, .time = Timestamp::fromMillisecondsSinceEpoch(3)});
+    const QTransaction tx = QTransaction{}.copyWith(
+        {.id = u"o"_s, .amount = 10.0, .time = Timestamp::fromMillisecondsSinceEpoch(3)});
     QCOMPARE(tx.metaData(), u"{}"_s);
     QCOMPARE(tx.copyWith({.status = u"SUCCESS"_s}).time(), Timestamp::fromMillisecondsSinceEpoch(3));
     QCOMPARE(tx.copyWith({.status = u"SUCCESS"_s}).amount(), 10.0);
@@ -522,11 +642,15 @@ void TestAccountRecords::copiesOfTheOtherKinds()
 
 void TestAccountRecords::identifiedRecordsAreEqualByIdAlone()
 {
-    QCOMPARE(MockTest{}.copyWith({.id = u"t"_s, .name = u"A"_s}), MockTest{}.copyWith({.id = u"t"_s, .name = u"B"_s}));
-    QCOMPARE(QuizQuestion{}.copyWith({.id = u"q"_s, .question = u"A"_s}), QuizQuestion{}.copyWith({.id = u"q"_s}));
-    QCOMPARE(Subscription{}.copyWith({.id = u"p"_s, .userId = u"a"_s}), Subscription{}.copyWith({.id = u"p"_s, .userId = u"b"_s}));
+    QCOMPARE(MockTest{}.copyWith({.id = u"t"_s, .name = u"A"_s}),
+             MockTest{}.copyWith({.id = u"t"_s, .name = u"B"_s}));
+    QCOMPARE(QuizQuestion{}.copyWith({.id = u"q"_s, .question = u"A"_s}),
+             QuizQuestion{}.copyWith({.id = u"q"_s}));
+    QCOMPARE(Subscription{}.copyWith({.id = u"p"_s, .userId = u"a"_s}),
+             Subscription{}.copyWith({.id = u"p"_s, .userId = u"b"_s}));
     QVERIFY(QTransaction{}.copyWith({.id = u"o"_s}) != QTransaction{}.copyWith({.id = u"o2"_s}));
-    QCOMPARE(NotificationModel::create(u"n"_s, u"A"_s, {}, {}), NotificationModel::create(u"n"_s, u"B"_s, {}, {}));
+    QCOMPARE(NotificationModel::create(u"n"_s, u"A"_s, {}, {}),
+             NotificationModel::create(u"n"_s, u"B"_s, {}, {}));
     // UserModel, MyMockTest and ConfigModel deliberately have no operator==.
     static_assert(!std::equality_comparable<UserModel>);
     static_assert(!std::equality_comparable<MyMockTest>);
@@ -550,16 +674,22 @@ void TestAccountRecords::localDateTimeText()
     const QDateTime moment(QDate(2024, 3, 5), QTime(7, 8, 9, 120), Qt::LocalTime);
     const LocalDateTime base = LocalDateTime::fromDateTime(moment);
     QCOMPARE(base.toText(), u"2024-03-05T07:08:09.120"_s);
-    QCOMPARE(LocalDateTime::fromMicrosecondsSinceEpoch(base.microsecondsSinceEpoch() + 456).toText(), u"2024-03-05T07:08:09.120456"_s);
-    QCOMPARE(LocalDateTime::fromMicrosecondsSinceEpoch(base.microsecondsSinceEpoch() + 5).toText(), u"2024-03-05T07:08:09.120005"_s);
+    QCOMPARE(LocalDateTime::fromMicrosecondsSinceEpoch(base.microsecondsSinceEpoch() + 456).toText(),
+             u"2024-03-05T07:08:09.120456"_s);
+    QCOMPARE(LocalDateTime::fromMicrosecondsSinceEpoch(base.microsecondsSinceEpoch() + 5).toText(),
+             u"2024-03-05T07:08:09.120005"_s);
     QCOMPARE(base.toDateTime(), moment);
 
     // Before the epoch the microseconds still count forward from the millisecond below.
-    const QString justBefore = QDateTime::fromMSecsSinceEpoch(-1, Qt::LocalTime).toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+    const QString justBefore =
+        QDateTime::fromMSecsSinceEpoch(-1, Qt::LocalTime).toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
     QCOMPARE(LocalDateTime::fromMicrosecondsSinceEpoch(-1).toText(), justBefore + u"999"_s);
 
     const QString now = LocalDateTime::nowText();
-    QVERIFY2(QRegularExpression(uR"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?$)"_s).match(now).hasMatch(), qPrintable(now));
+    QVERIFY2(QRegularExpression(uR"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?$)"_s)
+                 .match(now)
+                 .hasMatch(),
+             qPrintable(now));
 }
 
 void TestAccountRecords::localDateTimeParsing_data()
@@ -607,14 +737,20 @@ void TestAccountRecords::totalDurationSeconds_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<qint64>("seconds");
-    QTest::newRow("ninety seconds") << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T10:01:30.000"_s << qint64(90);
-    QTest::newRow("fraction dropped") << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T10:01:30.999"_s << qint64(90);
-    QTest::newRow("half second backwards is zero") << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T09:59:59.500"_s << qint64(0);
-    QTest::newRow("backwards truncates toward zero") << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T09:59:58.500"_s << qint64(-1);
+    QTest::newRow("ninety seconds") << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T10:01:30.000"_s
+                                    << qint64(90);
+    QTest::newRow("fraction dropped")
+        << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T10:01:30.999"_s << qint64(90);
+    QTest::newRow("half second backwards is zero")
+        << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T09:59:59.500"_s << qint64(0);
+    QTest::newRow("backwards truncates toward zero")
+        << u"2024-01-01T10:00:00.000"_s << u"2024-01-01T09:59:58.500"_s << qint64(-1);
     QTest::newRow("zones") << u"2024-01-01T10:00:00Z"_s << u"2024-01-01T12:00:00+01:00"_s << qint64(3600);
     QTest::newRow("one day") << localText(2024, 1, 1, 0, 0, 0, 0) << localText(2024, 1, 2, 0, 0, 0, 0)
-                             << QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::LocalTime).secsTo(QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::LocalTime));
-    QTest::newRow("span beyond range") << u"-200000-01-01T00:00:00Z"_s << u"+200000-01-01T00:00:00Z"_s << qint64(0);
+                             << QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::LocalTime)
+                                    .secsTo(QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::LocalTime));
+    QTest::newRow("span beyond range")
+        << u"-200000-01-01T00:00:00Z"_s << u"+200000-01-01T00:00:00Z"_s << qint64(0);
     QTest::newRow("unreadable start") << u"tomorrow"_s << u"2024-01-01T10:00:00"_s << qint64(0);
 }
 

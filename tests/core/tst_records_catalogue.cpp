@@ -1,7 +1,6 @@
 // Catalogue and content records: decoding rules, key order of the encoding,
 // joined lists, copies, equality, and the Timestamp instant.
 
-#include "fixtures/record_round_trip.h"
 #include "core/models/app_banner.h"
 #include "core/models/chapter.h"
 #include "core/models/course.h"
@@ -12,6 +11,7 @@
 #include "core/models/semester.h"
 #include "core/models/subject.h"
 #include "core/models/timestamp.h"
+#include "fixtures/record_round_trip.h"
 
 #include <QTest>
 
@@ -29,9 +29,9 @@ using recordtest::reencode;
 const recordtest::Kinds &kinds()
 {
     static const recordtest::Kinds table{
-        {u"course"_s, reencode<Course>()},       {u"department"_s, reencode<Department>()},
-        {u"semester"_s, reencode<Semester>()},   {u"subject"_s, reencode<Subject>()},
-        {u"chapter"_s, reencode<Chapter>()},     {u"note"_s, reencode<Note>()},
+        {u"course"_s, reencode<Course>()},        {u"department"_s, reencode<Department>()},
+        {u"semester"_s, reencode<Semester>()},    {u"subject"_s, reencode<Subject>()},
+        {u"chapter"_s, reencode<Chapter>()},      {u"note"_s, reencode<Note>()},
         {u"live_class"_s, reencode<LiveClass>()}, {u"banner"_s, reencode<AppBanner>()},
     };
     return table;
@@ -69,20 +69,22 @@ void TestCatalogueRecords::decodeAndEncode_data()
     recordtest::addRoundTripColumns();
 
     // Course: every text defaults to "".
-    QTest::newRow("course full")
-        << u"course"_s << QByteArray(R"({"id":"c1","name":"N","description":"D","image":"I"})")
-        << QByteArray(R"({"id":"c1","name":"N","image":"I","description":"D"})");
-    QTest::newRow("course empty object")
-        << u"course"_s << QByteArray("{}") << QByteArray(R"({"id":"","name":"","image":"","description":""})");
+    QTest::newRow("course full") << u"course"_s
+                                 << QByteArray(R"({"id":"c1","name":"N","description":"D","image":"I"})")
+                                 << QByteArray(R"({"id":"c1","name":"N","image":"I","description":"D"})");
+    QTest::newRow("course empty object") << u"course"_s << QByteArray("{}")
+                                         << QByteArray(R"({"id":"","name":"","image":"","description":""})");
     QTest::newRow("course nulls") << u"course"_s << QByteArray(R"({"id":null,"name":null})")
                                   << QByteArray(R"({"id":"","name":"","image":"","description":""})");
     QTest::newRow("course unknown members ignored")
         << u"course"_s << QByteArray(R"({"id":"c1","extra":[1,2]})")
         << QByteArray(R"({"id":"c1","name":"","image":"","description":""})");
-    QTest::newRow("course number name fails") << u"course"_s << QByteArray(R"({"id":"c1","name":5})") << QByteArray();
+    QTest::newRow("course number name fails")
+        << u"course"_s << QByteArray(R"({"id":"c1","name":5})") << QByteArray();
     QTest::newRow("course id as number fails") << u"course"_s << QByteArray(R"({"id":7})") << QByteArray();
     QTest::newRow("course list instead of object fails") << u"course"_s << QByteArray("[]") << QByteArray();
-    QTest::newRow("course text instead of object fails") << u"course"_s << QByteArray(R"("c1")") << QByteArray();
+    QTest::newRow("course text instead of object fails")
+        << u"course"_s << QByteArray(R"("c1")") << QByteArray();
 
     QTest::newRow("department full")
         << u"department"_s
@@ -113,8 +115,10 @@ void TestCatalogueRecords::decodeAndEncode_data()
         << u"semester"_s << QByteArray(R"({"id":"s1","price":null,"subscription_month":null})")
         << QByteArray(
                R"({"id":"s1","name":"","image":"","department_id":"","description":"","price":100,"subscription_month":3})");
-    QTest::newRow("semester text price fails") << u"semester"_s << QByteArray(R"({"id":"s1","price":"100"})") << QByteArray();
-    QTest::newRow("semester real price fails") << u"semester"_s << QByteArray(R"({"id":"s1","price":99.5})") << QByteArray();
+    QTest::newRow("semester text price fails")
+        << u"semester"_s << QByteArray(R"({"id":"s1","price":"100"})") << QByteArray();
+    QTest::newRow("semester real price fails")
+        << u"semester"_s << QByteArray(R"({"id":"s1","price":99.5})") << QByteArray();
     QTest::newRow("semester text months fail")
         << u"semester"_s << QByteArray(R"({"id":"s1","subscription_month":"3"})") << QByteArray();
     QTest::newRow("semester numeric course_id fails")
@@ -122,21 +126,26 @@ void TestCatalogueRecords::decodeAndEncode_data()
 
     // Subject: "id" is required.
     QTest::newRow("subject full")
-        << u"subject"_s << QByteArray(R"({"semester_id":"s1","id":"sub","name":"N","image":"I","description":"D"})")
+        << u"subject"_s
+        << QByteArray(R"({"semester_id":"s1","id":"sub","name":"N","image":"I","description":"D"})")
         << QByteArray(R"({"id":"sub","name":"N","image":"I","semester_id":"s1","description":"D"})");
-    QTest::newRow("subject without id fails") << u"subject"_s << QByteArray(R"({"name":"N"})") << QByteArray();
+    QTest::newRow("subject without id fails")
+        << u"subject"_s << QByteArray(R"({"name":"N"})") << QByteArray();
     QTest::newRow("subject null id fails") << u"subject"_s << QByteArray(R"({"id":null})") << QByteArray();
-    QTest::newRow("subject empty id decodes") << u"subject"_s << QByteArray(R"({"id":""})")
-                                              << QByteArray(R"({"id":"","name":"","image":"","semester_id":"","description":""})");
+    QTest::newRow("subject empty id decodes")
+        << u"subject"_s << QByteArray(R"({"id":""})")
+        << QByteArray(R"({"id":"","name":"","image":"","semester_id":"","description":""})");
 
     // Chapter: the boolean is true only for the number 1 and encodes as JSON true/false.
     const QByteArray chapterTail = R"(,"subject_id":"su","semester_id":"se","video_link":"v"})";
     const auto chapterIn = [&](const char *isFree) -> QByteArray {
-        return QByteArray(R"({"id":"ch","name":"N","description":"D","image":"I","is_free":)") + isFree + chapterTail;
+        return QByteArray(R"({"id":"ch","name":"N","description":"D","image":"I","is_free":)") + isFree
+            + chapterTail;
     };
     const auto chapterOut = [](const char *isFree) -> QByteArray {
-        return QByteArray(R"({"id":"ch","name":"N","image":"I","subject_id":"su","semester_id":"se","video_link":"v","is_free":)")
-               + isFree + R"(,"description":"D"})";
+        return QByteArray(
+                   R"({"id":"ch","name":"N","image":"I","subject_id":"su","semester_id":"se","video_link":"v","is_free":)")
+            + isFree + R"(,"description":"D"})";
     };
     QTest::newRow("chapter is_free 1") << u"chapter"_s << chapterIn("1") << chapterOut("true");
     QTest::newRow("chapter is_free 1.0") << u"chapter"_s << chapterIn("1.0") << chapterOut("true");
@@ -148,35 +157,48 @@ void TestCatalogueRecords::decodeAndEncode_data()
     QTest::newRow("chapter is_free object") << u"chapter"_s << chapterIn("{}") << chapterOut("false");
     QTest::newRow("chapter without is_free")
         << u"chapter"_s << QByteArray("{}")
-        << QByteArray(R"({"id":"","name":"","image":"","subject_id":"","semester_id":"","video_link":"","is_free":false,"description":""})");
+        << QByteArray(
+               R"({"id":"","name":"","image":"","subject_id":"","semester_id":"","video_link":"","is_free":false,"description":""})");
 
     QTest::newRow("note booleans")
         << u"note"_s
-        << QByteArray(R"({"id":"n","pdf_link":"p","chapter_id":"c","subject_id":"su","description":"D","semester_id":"se","share":1,"is_mcq":true})")
-        << QByteArray(R"({"id":"n","pdf_link":"p","chapter_id":"c","subject_id":"su","semester_id":"se","description":"D","share":true,"is_mcq":false})");
+        << QByteArray(
+               R"({"id":"n","pdf_link":"p","chapter_id":"c","subject_id":"su","description":"D","semester_id":"se","share":1,"is_mcq":true})")
+        << QByteArray(
+               R"({"id":"n","pdf_link":"p","chapter_id":"c","subject_id":"su","semester_id":"se","description":"D","share":true,"is_mcq":false})");
     QTest::newRow("note booleans always written")
         << u"note"_s << QByteArray(R"({"id":"n"})")
-        << QByteArray(R"({"id":"n","pdf_link":"","chapter_id":"","subject_id":"","semester_id":"","description":"","share":false,"is_mcq":false})");
-    QTest::newRow("note array pdf_link fails") << u"note"_s << QByteArray(R"({"id":"n","pdf_link":["x"]})") << QByteArray();
+        << QByteArray(
+               R"({"id":"n","pdf_link":"","chapter_id":"","subject_id":"","semester_id":"","description":"","share":false,"is_mcq":false})");
+    QTest::newRow("note array pdf_link fails")
+        << u"note"_s << QByteArray(R"({"id":"n","pdf_link":["x"]})") << QByteArray();
 
     // Live class: camel-case "isFree" and an optional time in milliseconds.
     QTest::newRow("live class with time")
         << u"live_class"_s
-        << QByteArray(R"({"id":"l","name":"N","description":"D","image":"I","link":"https://m","isFree":1,"semester_id":"s","time":1717171717171})")
-        << QByteArray(R"({"id":"l","name":"N","image":"I","link":"https://m","time":1717171717171,"isFree":true,"semester_id":"s","description":"D"})");
+        << QByteArray(
+               R"({"id":"l","name":"N","description":"D","image":"I","link":"https://m","isFree":1,"semester_id":"s","time":1717171717171})")
+        << QByteArray(
+               R"({"id":"l","name":"N","image":"I","link":"https://m","time":1717171717171,"isFree":true,"semester_id":"s","description":"D"})");
     QTest::newRow("live class negative time")
         << u"live_class"_s << QByteArray(R"({"id":"l","time":-5})")
-        << QByteArray(R"({"id":"l","name":"","image":"","link":"","time":-5,"isFree":false,"semester_id":"","description":""})");
+        << QByteArray(
+               R"({"id":"l","name":"","image":"","link":"","time":-5,"isFree":false,"semester_id":"","description":""})");
     QTest::newRow("live class without time")
         << u"live_class"_s << QByteArray(R"({"id":"l","is_free":1})")
-        << QByteArray(R"({"id":"l","name":"","image":"","link":"","time":null,"isFree":false,"semester_id":"","description":""})");
+        << QByteArray(
+               R"({"id":"l","name":"","image":"","link":"","time":null,"isFree":false,"semester_id":"","description":""})");
     QTest::newRow("live class null time")
         << u"live_class"_s << QByteArray(R"({"id":"l","time":null})")
-        << QByteArray(R"({"id":"l","name":"","image":"","link":"","time":null,"isFree":false,"semester_id":"","description":""})");
-    QTest::newRow("live class text time fails") << u"live_class"_s << QByteArray(R"({"id":"l","time":"1717"})") << QByteArray();
-    QTest::newRow("live class real time fails") << u"live_class"_s << QByteArray(R"({"id":"l","time":1.5})") << QByteArray();
+        << QByteArray(
+               R"({"id":"l","name":"","image":"","link":"","time":null,"isFree":false,"semester_id":"","description":""})");
+    QTest::newRow("live class text time fails")
+        << u"live_class"_s << QByteArray(R"({"id":"l","time":"1717"})") << QByteArray();
+    QTest::newRow("live class real time fails")
+        << u"live_class"_s << QByteArray(R"({"id":"l","time":1.5})") << QByteArray();
 
-    QTest::newRow("banner") << u"banner"_s << QByteArray(R"({"image":"I","id":"b"})") << QByteArray(R"({"id":"b","image":"I"})");
+    QTest::newRow("banner") << u"banner"_s << QByteArray(R"({"image":"I","id":"b"})")
+                            << QByteArray(R"({"id":"b","image":"I"})");
     QTest::newRow("banner without image fails") << u"banner"_s << QByteArray(R"({"id":"b"})") << QByteArray();
     QTest::newRow("banner without id fails") << u"banner"_s << QByteArray(R"({"image":"I"})") << QByteArray();
 }
@@ -238,11 +260,12 @@ void TestCatalogueRecords::joinedListsDropEmptyIdsAndAreNeverSent()
 void TestCatalogueRecords::joinedListOfWrongShapeFailsTheDecode()
 {
     const QByteArray cases[] = {
-        R"({"id":"s","chapters":{"id":"a"}})",           // not a list
-        R"({"id":"s","chapters":[5]})",                  // element not an object
+        R"({"id":"s","chapters":{"id":"a"}})", // not a list
+        R"({"id":"s","chapters":[5]})", // element not an object
         R"({"id":"s","chapters":[{"id":"a","name":3}]})", // element of wrong member type
         R"({"id":"s","notes":"n1,n2"})",
-        R"({"id":"s","chapters":[{"name":"no id","is_free":1,"notes":[{"id":9}]}]})", // dropped element still decoded first
+        R"({"id":"s","chapters":[{"name":"no id","is_free":1,"notes":[{"id":9}]}]})", // dropped element still
+                                                                                      // decoded first
     };
     for (const QByteArray &input : cases)
         QVERIFY_THROWS_EXCEPTION(DecodeError, Subject::fromJson(parse(input)));
@@ -280,7 +303,8 @@ void TestCatalogueRecords::copiesKeepMembersAndDropJoins()
 
     const LiveClass live = LiveClass::fromJson(parse(R"({"id":"l","time":1000})"));
     QCOMPARE(live.copyWith({.name = u"x"_s}).time(), Timestamp::fromMillisecondsSinceEpoch(1000));
-    QCOMPARE(live.copyWith({.time = Timestamp::fromMillisecondsSinceEpoch(5)}).time(), Timestamp::fromMillisecondsSinceEpoch(5));
+    QCOMPARE(live.copyWith({.time = Timestamp::fromMillisecondsSinceEpoch(5)}).time(),
+             Timestamp::fromMillisecondsSinceEpoch(5));
 
     const Note note = Note::fromJson(parse(R"({"id":"n","share":1,"pdf_link":"p"})"));
     const Note noteCopy = note.copyWith({.isMcq = true});
@@ -290,13 +314,16 @@ void TestCatalogueRecords::copiesKeepMembersAndDropJoins()
 
 void TestCatalogueRecords::equalityIsById()
 {
-    QCOMPARE(Course{}.copyWith({.id = u"c"_s, .name = u"A"_s}), Course{}.copyWith({.id = u"c"_s, .name = u"B"_s}));
+    QCOMPARE(Course{}.copyWith({.id = u"c"_s, .name = u"A"_s}),
+             Course{}.copyWith({.id = u"c"_s, .name = u"B"_s}));
     QVERIFY(Course{}.copyWith({.id = u"c"_s}) != Course{}.copyWith({.id = u"d"_s}));
-    QCOMPARE(Semester{}.copyWith({.id = u"s"_s, .price = 1}), Semester{}.copyWith({.id = u"s"_s, .price = 2}));
+    QCOMPARE(Semester{}.copyWith({.id = u"s"_s, .price = 1}),
+             Semester{}.copyWith({.id = u"s"_s, .price = 2}));
     QCOMPARE(Note{}.copyWith({.id = u"n"_s, .share = true}), Note{}.copyWith({.id = u"n"_s}));
     const Subject withJoins = Subject::fromJson(parse(R"({"id":"x","chapters":[{"id":"a"}]})"));
     QCOMPARE(withJoins, Subject::fromJson(parse(R"({"id":"x"})")));
-    QVERIFY(AppBanner::fromJson(parse(R"({"id":"b","image":"1"})")) != AppBanner::fromJson(parse(R"({"id":"c","image":"1"})")));
+    QVERIFY(AppBanner::fromJson(parse(R"({"id":"b","image":"1"})"))
+            != AppBanner::fromJson(parse(R"({"id":"c","image":"1"})")));
 }
 
 void TestCatalogueRecords::endpoints()

@@ -2,18 +2,17 @@
 // how it survives replies no honest service gives.
 
 #include "core/config/installation_settings.h"
-#include "fixtures/await_result.h"
-#include "fixtures/scripted_responder.h"
 #include "core/log.h"
 #include "core/net/network_policy.h"
 #include "core/net/transport_failure.h"
 #include "core/services/dio_service.h"
+#include "fixtures/await_result.h"
+#include "fixtures/scripted_responder.h"
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTest>
-
-#include <QCoroTask>
 
 using namespace Qt::StringLiterals;
 using Reply = ScriptedResponder::Reply;
@@ -123,8 +122,11 @@ private Q_SLOTS:
         QTest::newRow("text") << QByteArray("text/plain") << QByteArray("{\"not\":\"decoded\"}")
                               << QByteArray("\"{\\\"not\\\":\\\"decoded\\\"}\"");
         QTest::newRow("no content type") << QByteArray() << QByteArray("plain") << QByteArray("\"plain\"");
-        QTest::newRow("invalid UTF-8 text") << QByteArray("text/csv") << QByteArray("a\xff" "b")
-                                            << QByteArray("\"a\xef\xbf\xbd" "b\"");
+        QTest::newRow("invalid UTF-8 text") << QByteArray("text/csv")
+                                            << QByteArray("a\xff"
+                                                          "b")
+                                            << QByteArray("\"a\xef\xbf\xbd"
+                                                          "b\"");
         QTest::newRow("empty body") << QByteArray("application/json") << QByteArray() << QByteArray();
     }
 
@@ -170,14 +172,15 @@ private Q_SLOTS:
         QTest::newRow("malformed JSON") << Reply::json(200, "{\"data\":[") << unreadable;
         QTest::newRow("invalid UTF-8 in JSON") << Reply::json(200, "{\"a\":\"\xff\"}") << unreadable;
         QTest::newRow("cut short") << Reply::cutShort("application/json", "{\"data\":", 5000) << unreadable;
-        QTest::newRow("announced too large") << Reply::cutShort("application/json", "{}", 10'000'000'000LL)
-                                             << unreadable;
+        QTest::newRow("announced too large")
+            << Reply::cutShort("application/json", "{}", 10'000'000'000LL) << unreadable;
         QTest::newRow("streamed too large") << Reply::stream("text/plain", 3 * 1024 * 1024, -1) << unreadable;
         QTest::newRow("redirect loop") << Reply::redirect("/public/api/rest/items") << unreadable;
         QTest::newRow("redirect to another scheme") << Reply::redirect("ftp://127.0.0.1/x") << unreadable;
         // Never silent for the read time-out, never done before the deadline.
-        QTest::newRow("trickling peer") << Reply::trickle("application/json", QByteArray(200, ' ') + "{}", 100)
-                                        << TransportFailure::timedOut();
+        QTest::newRow("trickling peer")
+            << Reply::trickle("application/json", QByteArray(200, ' ') + "{}", 100)
+            << TransportFailure::timedOut();
     }
 
     void brokenRepliesAreTransportFailures()
@@ -194,7 +197,8 @@ private Q_SLOTS:
         QVERIFY(!got);
         QCOMPARE(got.error(), cause);
         QCOMPARE(m_log.last().first, LogLevel::Error);
-        QVERIFY2(m_log.last().second.startsWith(u"REST failure error: "_s + cause + u" ("_s), qPrintable(m_log.last().second));
+        QVERIFY2(m_log.last().second.startsWith(u"REST failure error: "_s + cause + u" ("_s),
+                 qPrintable(m_log.last().second));
     }
 
     void aRefusedPortCannotBeReached()

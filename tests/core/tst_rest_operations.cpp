@@ -3,22 +3,21 @@
 // closed port, a hanging peer and the real FTP media store.
 
 #include "core/config/installation_settings.h"
-#include "fixtures/ftp_server.h"
-#include "fixtures/scripted_responder.h"
 #include "core/log.h"
 #include "core/net/network_policy.h"
 #include "core/net/transport_failure.h"
 #include "core/services/api_rest_model.h"
 #include "core/services/dio_service.h"
+#include "fixtures/ftp_server.h"
+#include "fixtures/scripted_responder.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QCoroTask>
 
 #include <variant>
 
@@ -119,10 +118,16 @@ quint16 closedPort()
     return port;
 }
 
-const QByteArray kPage = js("{'current_page':2,'data':[{'id':'a','name':'A'},{'id':'b','name':'B'}],"
-"    'first_page_url':'http://s/rest/items?page=1','from':3,'last_page':4,'last_page_url':'http://s/rest/items?page=4',"
-"    'links':[{'url':null,'label':'&laquo; Previous','active':false},{'url':'http://s/rest/items?page=2','label':'2','active':true}],"
-"    'next_page_url':'http://s/rest/items?page=3','path':'http://s/rest/items','per_page':2,'prev_page_url':null,'to':4,'total':8}");
+const QByteArray kPage =
+    js("{'current_page':2,'data':[{'id':'a','name':'A'},{'id':'b','name':'B'}],"
+       "    "
+       "'first_page_url':'http://s/rest/items?page=1','from':3,'last_page':4,'last_page_url':'http://s/rest/"
+       "items?page=4',"
+       "    'links':[{'url':null,'label':'&laquo; "
+       "Previous','active':false},{'url':'http://s/rest/items?page=2','label':'2','active':true}],"
+       "    "
+       "'next_page_url':'http://s/rest/items?page=3','path':'http://s/rest/"
+       "items','per_page':2,'prev_page_url':null,'to':4,'total':8}");
 
 } // namespace
 
@@ -206,11 +211,13 @@ private Q_SLOTS:
                  js("{'table':'semesters','from':'semesters.id','to':'subscriptions.semester_id'}"));
         QVERIFY(Joint::fromJson(joint.toJson()) == joint);
 
-        const Links links = Links::fromJson(Json::parse(js("{'url':null,'label':'Next','active':true}").toStdString()));
+        const Links links =
+            Links::fromJson(Json::parse(js("{'url':null,'label':'Next','active':true}").toStdString()));
         QCOMPARE(links.url, std::nullopt);
         QCOMPARE(links.label, u"Next"_s);
         QCOMPARE(links.active, true);
-        QCOMPARE(QByteArray::fromStdString(links.toJson().dump()), js("{'url':null,'label':'Next','active':true}"));
+        QCOMPARE(QByteArray::fromStdString(links.toJson().dump()),
+                 js("{'url':null,'label':'Next','active':true}"));
         QVERIFY_THROWS_EXCEPTION(DecodeError, Links::fromJson(Json::parse(js("{'active':1}").toStdString())));
         QVERIFY_THROWS_EXCEPTION(DecodeError, Links::fromJson(Json::array()));
 
@@ -254,13 +261,15 @@ private Q_SLOTS:
     void listWithJoinsIsABodylessPatch()
     {
         m_responder.respondAlways(Reply::json(200, js("{'current_page':2,'data':[]}")));
-        const auto page = value(Item{}.list(2, 20, Json{{"userId", "U"}},
-                                            {Joint{u"semesters"_s, u"semesters.id"_s, u"subscriptions.semester_id"_s}}));
+        const auto page =
+            value(Item{}.list(2, 20, Json{{"userId", "U"}},
+                              {Joint{u"semesters"_s, u"semesters.id"_s, u"subscriptions.semester_id"_s}}));
         QCOMPARE(page.currentPage, 2);
         const auto request = m_responder.requests().first();
         QCOMPARE(request.method, "PATCH");
-        QCOMPARE(request.query, "userId=U&per_page=20&page=2&joins[0][table]=semesters&joins[0][from]=semesters.id"
-                                "&joins[0][to]=subscriptions.semester_id");
+        QCOMPARE(request.query,
+                 "userId=U&per_page=20&page=2&joins[0][table]=semesters&joins[0][from]=semesters.id"
+                 "&joins[0][to]=subscriptions.semester_id");
         QCOMPARE(request.header("content-length"), "0");
         QVERIFY(request.body.isEmpty());
     }
@@ -277,25 +286,36 @@ private Q_SLOTS:
         const QByteArray json = "application/json";
         const QByteArray text = "text/html";
         QTest::newRow("success without body") << 200 << json << QByteArray() << qint64(0) << 0 << false;
-        QTest::newRow("element not an object") << 200 << json << QByteArray(js("{'current_page':3,'data':[{'id':'a'},7],'total':2}"))
-                                               << qint64(1) << 0 << false;
-        QTest::newRow("wrong member type") << 200 << json << QByteArray(js("{'current_page':'3','data':[]}")) << qint64(1) << 0 << false;
-        QTest::newRow("record of the wrong shape") << 200 << json << QByteArray(js("{'current_page':3,'data':[{'id':5}]}"))
-                                                   << qint64(1) << 0 << false;
-        QTest::newRow("data not a list") << 200 << json << QByteArray(js("{'current_page':3,'data':{}}")) << qint64(1) << 0 << false;
-        QTest::newRow("links of the wrong shape") << 200 << json << QByteArray(js("{'current_page':3,'links':[{'active':'yes'}]}"))
-                                                  << qint64(1) << 0 << false;
-        QTest::newRow("text on success") << 200 << text << QByteArray("<html>ok</html>") << qint64(1) << 0 << false;
+        QTest::newRow("element not an object")
+            << 200 << json << QByteArray(js("{'current_page':3,'data':[{'id':'a'},7],'total':2}"))
+            << qint64(1) << 0 << false;
+        QTest::newRow("wrong member type")
+            << 200 << json << QByteArray(js("{'current_page':'3','data':[]}")) << qint64(1) << 0 << false;
+        QTest::newRow("record of the wrong shape")
+            << 200 << json << QByteArray(js("{'current_page':3,'data':[{'id':5}]}")) << qint64(1) << 0
+            << false;
+        QTest::newRow("data not a list")
+            << 200 << json << QByteArray(js("{'current_page':3,'data':{}}")) << qint64(1) << 0 << false;
+        QTest::newRow("links of the wrong shape")
+            << 200 << json << QByteArray(js("{'current_page':3,'links':[{'active':'yes'}]}")) << qint64(1)
+            << 0 << false;
+        QTest::newRow("text on success")
+            << 200 << text << QByteArray("<html>ok</html>") << qint64(1) << 0 << false;
         QTest::newRow("JSON list on success") << 200 << json << QByteArray("[1]") << qint64(1) << 0 << false;
-        QTest::newRow("malformed JSON on success") << 200 << json << QByteArray("{\"current_page\":") << qint64(0) << 0 << false;
-        QTest::newRow("page in a failure answer") << 500 << json << QByteArray(js("{'current_page':5,'data':[{'id':'x'}]}"))
-                                                  << qint64(5) << 1 << false;
-        QTest::newRow("object without page members on failure") << 404 << json << QByteArray(js("{'message':'gone'}"))
-                                                                << qint64(0) << 0 << false;
+        QTest::newRow("malformed JSON on success")
+            << 200 << json << QByteArray("{\"current_page\":") << qint64(0) << 0 << false;
+        QTest::newRow("page in a failure answer")
+            << 500 << json << QByteArray(js("{'current_page':5,'data':[{'id':'x'}]}")) << qint64(5) << 1
+            << false;
+        QTest::newRow("object without page members on failure")
+            << 404 << json << QByteArray(js("{'message':'gone'}")) << qint64(0) << 0 << false;
         QTest::newRow("empty failure answer") << 500 << text << QByteArray() << qint64(0) << 0 << false;
-        QTest::newRow("text on failure") << 500 << text << QByteArray("Server Error") << qint64(0) << 0 << true;
-        QTest::newRow("JSON text on failure") << 500 << json << QByteArray("\"down\"") << qint64(0) << 0 << true;
-        QTest::newRow("bad page on failure") << 422 << json << QByteArray(js("{'data':[1]}")) << qint64(0) << 0 << true;
+        QTest::newRow("text on failure")
+            << 500 << text << QByteArray("Server Error") << qint64(0) << 0 << true;
+        QTest::newRow("JSON text on failure")
+            << 500 << json << QByteArray("\"down\"") << qint64(0) << 0 << true;
+        QTest::newRow("bad page on failure")
+            << 422 << json << QByteArray(js("{'data':[1]}")) << qint64(0) << 0 << true;
     }
 
     void listOutcomes()
@@ -335,7 +355,8 @@ private Q_SLOTS:
         NetworkPolicy::Limits limits;
         limits.restDeadline = std::chrono::milliseconds(800);
         NetworkPolicy::setLimits(limits);
-        m_responder.respondAlways(Reply::trickle("application/json", QByteArray(kPage).prepend(QByteArray(100, ' ')), 100));
+        m_responder.respondAlways(
+            Reply::trickle("application/json", QByteArray(kPage).prepend(QByteArray(100, ' ')), 100));
         const auto trickled = value(Item{}.list());
         QCOMPARE(trickled.currentPage, 0);
         QCOMPARE(trickled.transportFailure, std::optional<QString>(TransportFailure::timedOut()));
@@ -348,24 +369,29 @@ private Q_SLOTS:
         addItemOutcomeColumns();
 
         const QByteArray json = "application/json";
-        QTest::newRow("record") << 200 << json << QByteArray(js("{'data':{'id':'i1','name':'One'},'message':'ok'}"))
+        QTest::newRow("record") << 200 << json
+                                << QByteArray(js("{'data':{'id':'i1','name':'One'},'message':'ok'}"))
                                 << u"One"_s << u"ok"_s;
-        QTest::newRow("record without message") << 200 << json << QByteArray(js("{'data':{'id':'i1','name':'One'}}"))
-                                                << u"One"_s << QString::fromUtf8(js("{'data':{'id':'i1','name':'One'}}"));
+        QTest::newRow("record without message")
+            << 200 << json << QByteArray(js("{'data':{'id':'i1','name':'One'}}")) << u"One"_s
+            << QString::fromUtf8(js("{'data':{'id':'i1','name':'One'}}"));
         QTest::newRow("no data") << 200 << json << QByteArray(js("{'message':'ok'}")) << QString()
                                  << u"ApiError: required member 'data' is missing"_s;
         QTest::newRow("data not an object") << 200 << json << QByteArray(js("{'data':[]}")) << QString()
                                             << u"ApiError: member 'data' is array, expected object"_s;
-        QTest::newRow("record of the wrong shape") << 200 << json << QByteArray(js("{'data':{'name':1}}")) << QString()
-                                                   << u"ApiError: member 'name' is number, expected text"_s;
+        QTest::newRow("record of the wrong shape")
+            << 200 << json << QByteArray(js("{'data':{'name':1}}")) << QString()
+            << u"ApiError: member 'name' is number, expected text"_s;
         QTest::newRow("text on success") << 200 << QByteArray("text/plain") << QByteArray("fine") << QString()
                                          << u"ApiError: expected a JSON object, got string"_s;
-        QTest::newRow("failure with message") << 404 << json << QByteArray(js("{'message':'Record not found'}"))
-                                              << QString() << u"Record not found"_s;
-        QTest::newRow("failure object without message") << 500 << json << QByteArray(js("{'error':'x'}")) << QString()
-                                                        << QString::fromUtf8(js("{'error':'x'}"));
-        QTest::newRow("failure with text") << 500 << QByteArray("text/html") << QByteArray("<h1>500</h1>") << QString()
-                                           << u"{}"_s;
+        QTest::newRow("failure with message")
+            << 404 << json << QByteArray(js("{'message':'Record not found'}")) << QString()
+            << u"Record not found"_s;
+        QTest::newRow("failure object without message")
+            << 500 << json << QByteArray(js("{'error':'x'}")) << QString()
+            << QString::fromUtf8(js("{'error':'x'}"));
+        QTest::newRow("failure with text")
+            << 500 << QByteArray("text/html") << QByteArray("<h1>500</h1>") << QString() << u"{}"_s;
         QTest::newRow("failure without body") << 503 << json << QByteArray() << QString() << u"{}"_s;
     }
 
@@ -393,16 +419,17 @@ private Q_SLOTS:
         addItemOutcomeColumns();
 
         const QByteArray json = "application/json";
-        QTest::newRow("record answered") << 201 << json << QByteArray(js("{'data':{'id':'c1','name':'Stored'},'message':'Created'}"))
-                                         << u"Stored"_s << u"Created"_s;
-        QTest::newRow("own record when no data") << 200 << json << QByteArray(js("{'message':'Created'}")) << u"Mine"_s
-                                                 << u"Created"_s;
-        QTest::newRow("no body on success") << 201 << json << QByteArray() << QString()
-                                            << u"ApiError: expected a JSON object, got null"_s;
-        QTest::newRow("failure with message") << 422 << json << QByteArray(js("{'message':'name taken'}")) << QString()
-                                              << u"name taken"_s;
-        QTest::newRow("failure with text") << 500 << QByteArray("text/plain") << QByteArray("Server down") << QString()
-                                           << u"Server down"_s;
+        QTest::newRow("record answered")
+            << 201 << json << QByteArray(js("{'data':{'id':'c1','name':'Stored'},'message':'Created'}"))
+            << u"Stored"_s << u"Created"_s;
+        QTest::newRow("own record when no data")
+            << 200 << json << QByteArray(js("{'message':'Created'}")) << u"Mine"_s << u"Created"_s;
+        QTest::newRow("no body on success")
+            << 201 << json << QByteArray() << QString() << u"ApiError: expected a JSON object, got null"_s;
+        QTest::newRow("failure with message")
+            << 422 << json << QByteArray(js("{'message':'name taken'}")) << QString() << u"name taken"_s;
+        QTest::newRow("failure with text")
+            << 500 << QByteArray("text/plain") << QByteArray("Server down") << QString() << u"Server down"_s;
         QTest::newRow("failure without body") << 500 << json << QByteArray() << QString() << u"null"_s;
     }
 
@@ -449,14 +476,15 @@ private Q_SLOTS:
         addItemOutcomeColumns();
 
         const QByteArray json = "application/json";
-        QTest::newRow("record") << 200 << json << QByteArray(js("{'data':{'id':'u1','name':'Saved'},'message':'Updated'}"))
+        QTest::newRow("record") << 200 << json
+                                << QByteArray(js("{'data':{'id':'u1','name':'Saved'},'message':'Updated'}"))
                                 << u"Saved"_s << u"Updated"_s;
         QTest::newRow("no data") << 200 << json << QByteArray(js("{'message':'Updated'}")) << QString()
                                  << u"required member 'data' is missing"_s;
-        QTest::newRow("failure with message") << 422 << json << QByteArray(js("{'message':'invalid'}")) << QString()
-                                              << u"invalid"_s;
-        QTest::newRow("failure with text") << 500 << QByteArray("text/plain") << QByteArray("Server down") << QString()
-                                           << u"null"_s;
+        QTest::newRow("failure with message")
+            << 422 << json << QByteArray(js("{'message':'invalid'}")) << QString() << u"invalid"_s;
+        QTest::newRow("failure with text")
+            << 500 << QByteArray("text/plain") << QByteArray("Server down") << QString() << u"null"_s;
     }
 
     void createOrUpdateOutcomes()
@@ -587,7 +615,7 @@ private Q_SLOTS:
         QVERIFY(request.header("content-type").startsWith("multipart/form-data; boundary="));
         QCOMPARE(request.header("x-api-key"), "key-123");
         const QByteArray disposition = "Content-Disposition: form-data; name=\"file\"; filename=\""
-                                       + fileName.toUtf8().replace('"', "%22") + '"';
+            + fileName.toUtf8().replace('"', "%22") + '"';
         QVERIFY(request.body.contains(disposition));
         const QByteArray filePart = "Content-Type: " + contentType + "\r\n\r\n%PDF-1.4 payload\r\n";
         QVERIFY(request.body.contains(filePart));
@@ -632,11 +660,12 @@ private Q_SLOTS:
                                   << std::optional<QString>(u"id,name\n1,A\n"_s) << u"Success"_s;
         QTest::newRow("JSON text") << 200 << QByteArray("application/json") << QByteArray("\"a,b\"")
                                    << std::optional<QString>(u"a,b"_s) << u"Success"_s;
-        QTest::newRow("object on success") << 200 << QByteArray("application/json") << QByteArray(js("{'rows':[]}"))
-                                           << std::optional<QString>() << u"the exported document is object, not text"_s;
-        QTest::newRow("failure with message") << 403 << QByteArray("application/json")
-                                              << QByteArray(js("{'message':'Forbidden'}")) << std::optional<QString>()
-                                              << u"Forbidden"_s;
+        QTest::newRow("object on success")
+            << 200 << QByteArray("application/json") << QByteArray(js("{'rows':[]}"))
+            << std::optional<QString>() << u"the exported document is object, not text"_s;
+        QTest::newRow("failure with message")
+            << 403 << QByteArray("application/json") << QByteArray(js("{'message':'Forbidden'}"))
+            << std::optional<QString>() << u"Forbidden"_s;
     }
 
     void exportOutcomes()

@@ -2,7 +2,6 @@
 // service takes, end to end.
 
 #include "core/config/installation_settings.h"
-#include "fixtures/qn_service.h"
 #include "core/log.h"
 #include "core/models/config_model.h"
 #include "core/models/course.h"
@@ -11,7 +10,10 @@
 #include "core/models/user_model.h"
 #include "core/services/api_rest.h"
 #include "core/services/dio_service.h"
+#include "fixtures/qn_service.h"
 
+#include <QCoroNetworkReply>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -20,9 +22,6 @@
 #include <QTest>
 #include <QUrl>
 #include <QUuid>
-
-#include <QCoroNetworkReply>
-#include <QCoroTask>
 
 using namespace Qt::StringLiterals;
 
@@ -122,9 +121,10 @@ private Q_SLOTS:
         changes.name = u"Power systems"_s;
         QVERIFY(QCoro::waitFor(Department().copyWith(changes).create()).details);
 
-        const auto page = QCoro::waitFor(Department().list(
-            1, 20, Json{{"course_id", courseId.toStdString()}},
-            {Joint{u"courses"_s, u"courses.id"_s, u"departments.course_id"_s}}, Json{{"name", "Power systems"}}));
+        const auto page = QCoro::waitFor(
+            Department().list(1, 20, Json{{"course_id", courseId.toStdString()}},
+                              {Joint{u"courses"_s, u"courses.id"_s, u"departments.course_id"_s}},
+                              Json{{"name", "Power systems"}}));
         QCOMPARE(page.data.size(), 1);
         QCOMPARE(page.data.first().name(), u"Power systems"_s);
     }
@@ -134,7 +134,8 @@ private Q_SLOTS:
         const auto saved = QCoro::waitFor(course(QString(), u"Nameless"_s).createOrUpdate());
         QVERIFY2(saved.details, qPrintable(saved.message));
         QCOMPARE(saved.details->name(), u"Nameless"_s);
-        const auto page = QCoro::waitFor(Course().list(1, 20, Json::object(), {}, Json{{"name", "Nameless"}}));
+        const auto page =
+            QCoro::waitFor(Course().list(1, 20, Json::object(), {}, Json{{"name", "Nameless"}}));
         QCOMPARE(page.data.size(), 1);
     }
 
@@ -229,8 +230,12 @@ private Q_SLOTS:
         InstallationSettings::setCurrent(settings);
         QVERIFY(!QCoro::waitFor(ApiRest::config()));
 
-        Json record = {{"id", configId.toStdString()}, {"androidVersion", "34"}, {"isForceUpdate", 1},
-                       {"isMentanance", 0}, {"categories", "[\"Diploma\"]"}, {"departments", "[]"}};
+        Json record = {{"id", configId.toStdString()},
+                       {"androidVersion", "34"},
+                       {"isForceUpdate", 1},
+                       {"isMentanance", 0},
+                       {"categories", "[\"Diploma\"]"},
+                       {"departments", "[]"}};
         QVERIFY(m_service.put(u"config"_s, configId, record));
         const auto config = QCoro::waitFor(ApiRest::config());
         QVERIFY(config);

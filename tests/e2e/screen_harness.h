@@ -11,17 +11,17 @@
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/home/home_provider.h"
+#include "core/services/shared_preferences_services.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/recording_navigator.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
-#include "core/services/shared_preferences_services.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/image_loader.h"
 #include "ui/widgets/toast.h"
 
-#include "fixtures/qn_service.h"
-#include "fixtures/recording_navigator.h"
-
 #include <QApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,18 +30,13 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <QCoroTask>
-
 #include <memory>
 #include <vector>
 
 class ScreenNavigator : public RecordingNavigator
 {
 public:
-    explicit ScreenNavigator(RouterView *router)
-        : m_router(router)
-    {
-    }
+    explicit ScreenNavigator(RouterView *router) : m_router(router) {}
 
     void showToast(const QString &message) override
     {

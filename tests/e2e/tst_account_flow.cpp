@@ -3,6 +3,7 @@
 // device binding was released, through the device link; an existing student
 // and an administrator signing in straight to the home screen.
 
+#include "e2e/screen_harness.h"
 #include "ui/auth/phone_login_screen.h"
 #include "ui/auth/phone_signup_screen.h"
 #include "ui/auth/setup_account.h"
@@ -14,8 +15,6 @@
 #include "ui/widgets/carousel.h"
 #include "ui/widgets/phone_input.h"
 #include "ui/widgets/text_field.h"
-
-#include "e2e/screen_harness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +38,8 @@ class TestAccountFlow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_ui = std::make_unique<ScreenHarness>(QnServiceProcess::Options{.demo = true, .extraArgs = {}, .keySource = QnServiceProcess::KeySource::Environment});
+        m_ui = std::make_unique<ScreenHarness>(QnServiceProcess::Options{
+            .demo = true, .extraArgs = {}, .keySource = QnServiceProcess::KeySource::Environment});
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
         InstallationSettings settings = InstallationSettings::current();
@@ -112,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(link->titleText(), u"Link Your Device !"_s);
         QTest::mouseClick(link->linkButton(), Qt::LeftButton);
         QTRY_VERIFY(m_ui->top<HomeScreen>());
-        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"), SharedPreferencesServices::deviceUuid());
+        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"),
+                 SharedPreferencesServices::deviceUuid());
 
         // Signing in again later goes straight home.
         QCoro::waitFor(m_ui->auth->logout());

@@ -3,10 +3,9 @@
 // offered the link however those runs fall, and one bound elsewhere must
 // meet the locked screen at every start.
 
+#include "e2e/screen_harness.h"
 #include "ui/auth/setup_device.h"
 #include "ui/home/home_screen.h"
-
-#include "e2e/screen_harness.h"
 
 #include <QPushButton>
 
@@ -69,7 +68,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(screen->linkButton(), Qt::LeftButton);
         QTRY_VERIFY(m_ui->top<HomeScreen>());
-        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"), SharedPreferencesServices::deviceUuid());
+        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"),
+                 SharedPreferencesServices::deviceUuid());
     }
 
     void accountBoundElsewhereIsLockedAtEveryStart()
@@ -99,8 +99,9 @@ private:
     // A signed-in student whose record names the given binding.
     QString signedIn(const QString &binding)
     {
-        const QString id = m_ui->seedUser(
-            {{"phone", m_ui->newPhone().toStdString()}, {"name", "Asha"}, {"device_id", binding.toStdString()}});
+        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
+                                           {"name", "Asha"},
+                                           {"device_id", binding.toStdString()}});
         SharedPreferencesServices::setUid(id);
         SharedPreferencesServices::setIsLoggedIn(true);
         return id;

@@ -93,14 +93,16 @@ inline QStringList idsOf(const Json &list)
 }
 
 // A request written by hand, for what a well-behaved client library would not send.
-inline QByteArray rawRequest(const QnServiceProcess &service, const QByteArray &method, const QByteArray &path,
-                             const QByteArray &body = {}, const QByteArray &extraHeaders = {})
+inline QByteArray rawRequest(const QnServiceProcess &service, const QByteArray &method,
+                             const QByteArray &path, const QByteArray &body = {},
+                             const QByteArray &extraHeaders = {})
 {
     const QUrl base(service.baseUrl());
     QByteArray out = method + ' ' + base.path().toUtf8() + path + " HTTP/1.1\r\nHost: " + base.host().toUtf8()
-                     + "\r\nX-API-KEY: " + service.apiKey().toUtf8() + "\r\nConnection: close\r\n" + extraHeaders;
+        + "\r\nX-API-KEY: " + service.apiKey().toUtf8() + "\r\nConnection: close\r\n" + extraHeaders;
     if (!body.isEmpty())
-        out += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        out +=
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     return out + "\r\n" + body;
 }
 
@@ -148,6 +150,7 @@ inline Json bodyOf(const QByteArray &answer)
     qsizetype length = answer.size() - end - 4;
     const qsizetype header = answer.left(end).toLower().indexOf("\r\ncontent-length: ");
     if (header >= 0)
-        length = answer.mid(header + 18, answer.indexOf("\r\n", header + 2) - header - 18).trimmed().toLongLong();
+        length =
+            answer.mid(header + 18, answer.indexOf("\r\n", header + 2) - header - 18).trimmed().toLongLong();
     return Json::parse(answer.mid(end + 4, length).toStdString(), nullptr, false);
 }

@@ -61,7 +61,8 @@ bool joinedLinesContain(const DemoSeed &seed, const std::string &needle)
 
 QDateTime testWindowTime(const Json &value)
 {
-    return QDateTime::fromString(QString::fromStdString(value.get<std::string>()), u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    return QDateTime::fromString(QString::fromStdString(value.get<std::string>()),
+                                 u"yyyy-MM-dd HH:mm:ss.zzz"_s);
 }
 
 std::vector<std::string> split(const std::string &text)
@@ -126,59 +127,79 @@ void TestDemoSeed::recordsCarryTheKeysTheAppSends_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("atLeast");
 
-    QTest::newRow("courses") << u"courses"_s << QStringList{u"id"_s, u"name"_s, u"image"_s, u"description"_s} << 2;
+    QTest::newRow("courses") << u"courses"_s << QStringList{u"id"_s, u"name"_s, u"image"_s, u"description"_s}
+                             << 2;
     QTest::newRow("departments") << u"departments"_s
-                                 << QStringList{u"id"_s, u"name"_s, u"image"_s, u"course_id"_s, u"description"_s} << 2;
-    QTest::newRow("semesters") << u"semesters"_s
-                               << QStringList{u"id"_s, u"name"_s, u"image"_s, u"department_id"_s, u"description"_s,
-                                              u"price"_s, u"subscription_month"_s}
+                                 << QStringList{u"id"_s, u"name"_s, u"image"_s, u"course_id"_s,
+                                                u"description"_s}
+                                 << 2;
+    QTest::newRow("semesters") << u"semesters"_s << QStringList{u"id"_s,
+                                                                u"name"_s,
+                                                                u"image"_s,
+                                                                u"department_id"_s,
+                                                                u"description"_s,
+                                                                u"price"_s,
+                                                                u"subscription_month"_s}
                                << 2;
     QTest::newRow("subjects") << u"subjects"_s
-                              << QStringList{u"id"_s, u"name"_s, u"image"_s, u"semester_id"_s, u"description"_s} << 2;
+                              << QStringList{u"id"_s, u"name"_s, u"image"_s, u"semester_id"_s,
+                                             u"description"_s}
+                              << 2;
     QTest::newRow("chapters") << u"chapters"_s
-                              << QStringList{u"id"_s, u"name"_s, u"image"_s, u"subject_id"_s, u"semester_id"_s,
-                                             u"video_link"_s, u"is_free"_s, u"description"_s}
+                              << QStringList{u"id"_s,         u"name"_s,        u"image"_s,
+                                             u"subject_id"_s, u"semester_id"_s, u"video_link"_s,
+                                             u"is_free"_s,    u"description"_s}
                               << 3;
-    QTest::newRow("notes") << u"notes"_s
-                           << QStringList{u"id"_s, u"pdf_link"_s, u"chapter_id"_s, u"subject_id"_s, u"semester_id"_s,
-                                          u"description"_s, u"share"_s, u"is_mcq"_s}
+    QTest::newRow("notes") << u"notes"_s << QStringList{u"id"_s,         u"pdf_link"_s,    u"chapter_id"_s,
+                                                        u"subject_id"_s, u"semester_id"_s, u"description"_s,
+                                                        u"share"_s,      u"is_mcq"_s}
                            << 2;
     QTest::newRow("live_class") << u"live_class"_s
-                                << QStringList{u"id"_s, u"name"_s, u"image"_s, u"link"_s, u"time"_s, u"isFree"_s,
-                                               u"semester_id"_s, u"description"_s}
+                                << QStringList{u"id"_s,   u"name"_s,   u"image"_s,       u"link"_s,
+                                               u"time"_s, u"isFree"_s, u"semester_id"_s, u"description"_s}
                                 << 1;
     QTest::newRow("banners") << u"banners"_s << QStringList{u"id"_s, u"image"_s} << 1;
     QTest::newRow("mock_tests") << u"mock_tests"_s
-                                << QStringList{u"id"_s, u"name"_s, u"description"_s, u"start_time"_s, u"end_time"_s,
-                                               u"is_free"_s, u"price"_s, u"negative_marks"_s}
+                                << QStringList{u"id"_s,         u"name"_s,          u"description"_s,
+                                               u"start_time"_s, u"end_time"_s,      u"is_free"_s,
+                                               u"price"_s,      u"negative_marks"_s}
                                 << 2;
     QTest::newRow("quiz_questions") << u"quiz_questions"_s
-                                    << QStringList{u"id"_s, u"test_id"_s, u"question"_s, u"options"_s,
-                                                   u"correct_index"_s, u"image_url"_s}
+                                    << QStringList{u"id"_s,      u"test_id"_s,       u"question"_s,
+                                                   u"options"_s, u"correct_index"_s, u"image_url"_s}
                                     << 10;
     QTest::newRow("subscriptions") << u"subscriptions"_s
-                                   << QStringList{u"id"_s, u"userId"_s, u"time"_s, u"semester_id"_s, u"expiryTime"_s}
+                                   << QStringList{u"id"_s, u"userId"_s, u"time"_s, u"semester_id"_s,
+                                                  u"expiryTime"_s}
                                    << 1;
     QTest::newRow("transactions") << u"transactions"_s
-                                  << QStringList{u"id"_s, u"amount"_s, u"student_id"_s, u"studentName"_s,
-                                                 u"studentPhone"_s, u"semester_id"_s, u"ref"_s, u"meta_data"_s,
-                                                 u"status"_s, u"description"_s, u"time"_s}
+                                  << QStringList{u"id"_s,          u"amount"_s,       u"student_id"_s,
+                                                 u"studentName"_s, u"studentPhone"_s, u"semester_id"_s,
+                                                 u"ref"_s,         u"meta_data"_s,    u"status"_s,
+                                                 u"description"_s, u"time"_s}
                                   << 1;
     QTest::newRow("users") << u"users"_s
-                           << QStringList{u"id"_s, u"name"_s, u"phone"_s, u"type"_s, u"class"_s, u"university"_s,
-                                          u"collage"_s, u"city"_s, u"email"_s, u"password"_s, u"is_admin"_s,
-                                          u"token"_s, u"is_deleted"_s, u"created_at"_s, u"updated_at"_s,
-                                          u"device_id"_s}
+                           << QStringList{u"id"_s,         u"name"_s,       u"phone"_s,      u"type"_s,
+                                          u"class"_s,      u"university"_s, u"collage"_s,    u"city"_s,
+                                          u"email"_s,      u"password"_s,   u"is_admin"_s,   u"token"_s,
+                                          u"is_deleted"_s, u"created_at"_s, u"updated_at"_s, u"device_id"_s}
                            << 2;
-    QTest::newRow("config") << u"config"_s
-                            << QStringList{u"id"_s, u"upi"_s, u"upiName"_s, u"androidVersion"_s, u"iosVersion"_s,
-                                           u"forceMessage"_s, u"isForceUpdate"_s, u"isMentanance"_s,
-                                           u"mentananceMessage"_s, u"categories"_s, u"departments"_s}
+    QTest::newRow("config") << u"config"_s << QStringList{u"id"_s,
+                                                          u"upi"_s,
+                                                          u"upiName"_s,
+                                                          u"androidVersion"_s,
+                                                          u"iosVersion"_s,
+                                                          u"forceMessage"_s,
+                                                          u"isForceUpdate"_s,
+                                                          u"isMentanance"_s,
+                                                          u"mentananceMessage"_s,
+                                                          u"categories"_s,
+                                                          u"departments"_s}
                             << 1;
     // The service stamps nothing itself, so the announcement brings its date.
     QTest::newRow("notifications") << u"notifications"_s
-                                   << QStringList{u"id"_s, u"title"_s, u"body"_s, u"image"_s, u"receiver"_s, u"type"_s,
-                                                  u"data"_s, u"created_at"_s}
+                                   << QStringList{u"id"_s,       u"title"_s, u"body"_s, u"image"_s,
+                                                  u"receiver"_s, u"type"_s,  u"data"_s, u"created_at"_s}
                                    << 1;
 }
 
@@ -196,8 +217,8 @@ void TestDemoSeed::recordsCarryTheKeysTheAppSends()
     for (const Json &r : records) {
         QCOMPARE(keysOf(r), expected);
         // Booleans go out as JSON booleans, ids and texts as strings.
-        for (const char *flag : {"is_free", "isFree", "share", "is_mcq", "is_admin", "is_deleted", "isForceUpdate",
-                                 "isMentanance"})
+        for (const char *flag : {"is_free", "isFree", "share", "is_mcq", "is_admin", "is_deleted",
+                                 "isForceUpdate", "isMentanance"})
             if (r.contains(flag))
                 QVERIFY2(r.at(flag).is_boolean(), flag);
         QVERIFY(r.at("id").is_string());
@@ -206,7 +227,8 @@ void TestDemoSeed::recordsCarryTheKeysTheAppSends()
 
 void TestDemoSeed::idsAreUniqueUuidsAndParentsComeFirst()
 {
-    static const QRegularExpression uuid(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
+    static const QRegularExpression uuid(
+        u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_s);
     std::set<std::string> seen;
     for (const auto &[endpoint, record] : m_seed.records) {
         const std::string id = record.at("id").get<std::string>();
@@ -215,9 +237,9 @@ void TestDemoSeed::idsAreUniqueUuidsAndParentsComeFirst()
     }
 
     // The service inserts in the given order, so no record comes before the one it points at.
-    const std::vector<std::string> order{"config",      "users",        "courses",        "departments",
-                                         "semesters",   "subjects",     "chapters",       "notes",
-                                         "live_class",  "banners",      "mock_tests",     "quiz_questions",
+    const std::vector<std::string> order{"config",        "users",        "courses",      "departments",
+                                         "semesters",     "subjects",     "chapters",     "notes",
+                                         "live_class",    "banners",      "mock_tests",   "quiz_questions",
                                          "subscriptions", "transactions", "notifications"};
     std::map<std::string, size_t> rank;
     for (size_t i = 0; i < order.size(); ++i)
@@ -230,7 +252,9 @@ void TestDemoSeed::idsAreUniqueUuidsAndParentsComeFirst()
         firstOf.try_emplace(endpoint, i);
         lastOf[endpoint] = i;
     }
-    auto before = [&](const char *parent, const char *child) { return lastOf.at(parent) < firstOf.at(child); };
+    auto before = [&](const char *parent, const char *child) {
+        return lastOf.at(parent) < firstOf.at(child);
+    };
     QVERIFY(before("courses", "departments"));
     QVERIFY(before("departments", "semesters"));
     QVERIFY(before("semesters", "subjects"));
@@ -322,11 +346,13 @@ void TestDemoSeed::accountsAndPrintedLines()
     QVERIFY(admin.at("is_admin") == Json(true));
     QVERIFY(student.at("is_admin") == Json(false));
     const DemoCredentials defaults;
-    for (const auto &[user, password] : {std::pair{admin, defaults.adminPassword}, {student, defaults.studentPassword}}) {
+    for (const auto &[user, password] :
+         {std::pair{admin, defaults.adminPassword}, {student, defaults.studentPassword}}) {
         QVERIFY(indianMobile.match(QString::fromStdString(user.at("phone").get<std::string>())).hasMatch());
         QVERIFY(user.at("is_deleted") == Json(false));
         QCOMPARE(user.at("password").get<std::string>(), password);
-        QVERIFY(!user.at("name").get<std::string>().empty()); // a named account goes straight home after sign-in
+        QVERIFY(
+            !user.at("name").get<std::string>().empty()); // a named account goes straight home after sign-in
         QVERIFY(joinedLinesContain(m_seed, user.at("phone").get<std::string>() + ", password " + password));
     }
     QCOMPARE(admin.at("phone").get<std::string>(), std::string(demo_ids::adminPhone));
@@ -532,7 +558,8 @@ void TestDemoSeed::unwritableMediaFolderStillSeeds()
     QFile blocker(m_dir.filePath(u"not-a-folder"_s));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const DemoSeed seed = makeDemoSeed(QString(blocker.fileName() + u"/media"_s).toStdString(), publicUrl, DemoCredentials{});
+    const DemoSeed seed =
+        makeDemoSeed(QString(blocker.fileName() + u"/media"_s).toStdString(), publicUrl, DemoCredentials{});
 
     QCOMPARE(seed.records.size(), m_seed.records.size());
     for (const auto &[endpoint, record] : seed.records) {

@@ -31,8 +31,9 @@ private Q_SLOTS:
 
     void seededStudentSignsInWithThePrintedPassword()
     {
-        const QString query = u"rest/users?per_page=1&page=1&wheres[phone]=%2B919876500002&wheres[is_deleted]=0"
-                              "&wheres[password]="_s;
+        const QString query =
+            u"rest/users?per_page=1&page=1&wheres[phone]=%2B919876500002&wheres[is_deleted]=0"
+            "&wheres[password]="_s;
         const HttpResult right = api(m_service, query + u"quenlo-student"_s);
         QCOMPARE(right.json()["total"], Json(1));
         QVERIFY(!right.body.contains("password"));

@@ -45,12 +45,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("body");
         const QByteArray deep = nested(100000);
-        QTest::newRow("replaced record") << QByteArray("PUT") << QByteArray("rest/courses/deep")
-                                         << R"({"name": )" + deep + "}";
-        QTest::newRow("created record") << QByteArray("POST") << QByteArray("rest/courses")
-                                        << R"({"id": "deep", "name": )" + deep + "}";
-        QTest::newRow("JSON-text member") << QByteArray("PUT") << QByteArray("rest/my_mock_tests/deep")
-                                          << R"({"answers": )" + deep + "}";
+        QTest::newRow("replaced record")
+            << QByteArray("PUT") << QByteArray("rest/courses/deep") << R"({"name": )" + deep + "}";
+        QTest::newRow("created record")
+            << QByteArray("POST") << QByteArray("rest/courses") << R"({"id": "deep", "name": )" + deep + "}";
+        QTest::newRow("JSON-text member")
+            << QByteArray("PUT") << QByteArray("rest/my_mock_tests/deep") << R"({"answers": )" + deep + "}";
         QTest::newRow("published data") << QByteArray("POST") << QByteArray("push/publish")
                                         << R"({"topic": "promo", "data": )" + deep + "}";
         QTest::newRow("just past the limit") << QByteArray("PUT") << QByteArray("rest/my_mock_tests/deep")
@@ -76,7 +76,8 @@ private Q_SLOTS:
         // Within the limit, spacing and number forms included: nothing is written out again.
         const QByteArray answers = "[ " + nested(62, "1.50, -0.0, 1e2,\"\\u00e9\"") + " ]";
         const QByteArray body = R"({"user_id": "u1",  "answers" :  )" + answers + R"( , "status": "done"})";
-        const QByteArray answer = rawExchange(m_service, rawRequest(m_service, "PUT", "rest/my_mock_tests/t1", body));
+        const QByteArray answer =
+            rawExchange(m_service, rawRequest(m_service, "PUT", "rest/my_mock_tests/t1", body));
         QCOMPARE(statusOf(answer), 200);
         const Json stored = m_service.getJson(u"rest/my_mock_tests/t1"_s)["data"];
         QCOMPARE(QByteArray::fromStdString(stored["answers"].get<std::string>()), answers);
@@ -96,8 +97,8 @@ private Q_SLOTS:
         QTest::newRow("query value") << QByteArray("GET") << QByteArray("rest/courses?name=%ff");
         QTest::newRow("where name") << QByteArray("GET") << QByteArray("rest/courses?wheres[n%ffame]=1");
         QTest::newRow("where value") << QByteArray("GET") << QByteArray("rest/courses?wheres[name]=%e2%82");
-        QTest::newRow("join") << QByteArray("PATCH")
-                              << QByteArray("rest/departments?joins[0][table]=%ff&joins[0][from]=a&joins[0][to]=b");
+        QTest::newRow("join") << QByteArray(
+            "PATCH") << QByteArray("rest/departments?joins[0][table]=%ff&joins[0][from]=a&joins[0][to]=b");
         QTest::newRow("sort column") << QByteArray("GET") << QByteArray("rest/courses?sort_by=-%ff");
         QTest::newRow("push topic") << QByteArray("GET") << QByteArray("push/subscribe?topics=promo,%ff");
         QTest::newRow("overlong slash") << QByteArray("GET") << QByteArray("rest/courses/%c0%af");
@@ -110,7 +111,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, path);
-        const QByteArray body = method == "PUT" || method == "POST" ? QByteArray(R"({"name": "x"})") : QByteArray();
+        const QByteArray body =
+            method == "PUT" || method == "POST" ? QByteArray(R"({"name": "x"})") : QByteArray();
         const QByteArray answer = rawExchange(m_service, rawRequest(m_service, method, path, body));
         QCOMPARE(statusOf(answer), 400);
         QVERIFY2(bodyOf(answer)["message"].is_string(), answer.constData());
@@ -121,8 +123,8 @@ private Q_SLOTS:
     void mediaNamesMustBeUtf8()
     {
         const QUrl base(m_service.uploadsUrl());
-        const QByteArray answer =
-            rawExchange(m_service, "GET " + base.path().toUtf8() + "a%ff.png HTTP/1.1\r\nConnection: close\r\n\r\n");
+        const QByteArray answer = rawExchange(
+            m_service, "GET " + base.path().toUtf8() + "a%ff.png HTTP/1.1\r\nConnection: close\r\n\r\n");
         QCOMPARE(statusOf(answer), 400);
     }
 

@@ -65,14 +65,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("length");
         QTest::addColumn<QByteArray>("contentRange");
         QTest::newRow("whole") << QByteArray() << 200 << 0 << 1000 << QByteArray();
-        QTest::newRow("middle") << QByteArray("bytes=10-19") << 206 << 10 << 10 << QByteArray("bytes 10-19/1000");
-        QTest::newRow("open end") << QByteArray("bytes=990-") << 206 << 990 << 10 << QByteArray("bytes 990-999/1000");
-        QTest::newRow("suffix") << QByteArray("bytes=-5") << 206 << 995 << 5 << QByteArray("bytes 995-999/1000");
-        QTest::newRow("end past size") << QByteArray("bytes=998-5000") << 206 << 998 << 2
-                                       << QByteArray("bytes 998-999/1000");
-        QTest::newRow("first byte") << QByteArray("bytes=0-0") << 206 << 0 << 1 << QByteArray("bytes 0-0/1000");
-        QTest::newRow("start past end") << QByteArray("bytes=1000-") << 416 << 0 << 0 << QByteArray("bytes */1000");
-        QTest::newRow("empty suffix") << QByteArray("bytes=-0") << 416 << 0 << 0 << QByteArray("bytes */1000");
+        QTest::newRow("middle") << QByteArray("bytes=10-19") << 206 << 10 << 10
+                                << QByteArray("bytes 10-19/1000");
+        QTest::newRow("open end") << QByteArray("bytes=990-") << 206 << 990 << 10
+                                  << QByteArray("bytes 990-999/1000");
+        QTest::newRow("suffix") << QByteArray("bytes=-5") << 206 << 995 << 5
+                                << QByteArray("bytes 995-999/1000");
+        QTest::newRow("end past size")
+            << QByteArray("bytes=998-5000") << 206 << 998 << 2 << QByteArray("bytes 998-999/1000");
+        QTest::newRow("first byte") << QByteArray("bytes=0-0") << 206 << 0 << 1
+                                    << QByteArray("bytes 0-0/1000");
+        QTest::newRow("start past end")
+            << QByteArray("bytes=1000-") << 416 << 0 << 0 << QByteArray("bytes */1000");
+        QTest::newRow("empty suffix")
+            << QByteArray("bytes=-0") << 416 << 0 << 0 << QByteArray("bytes */1000");
     }
 
     void ranges()
@@ -139,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(r.status, 400);
         QVERIFY(r.json()["message"].is_string());
         // No partial file is left behind.
-        QCOMPARE(QDir(m_service.mediaDir()).entryList({u".*.part"_s}, QDir::Files | QDir::Hidden), QStringList{});
+        QCOMPARE(QDir(m_service.mediaDir()).entryList({u".*.part"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{});
     }
 
     void activeTypesAreSandboxed_data()
@@ -171,9 +178,10 @@ private Q_SLOTS:
     void storedFilesAreTheServicesAlone()
     {
         QCOMPARE(upload("private-1", u"a.pdf"_s, "%PDF").status, 200);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                                | QFileDevice::WriteOther;
-        const QStringList paths{m_service.mediaDir() + u"/private-1.pdf"_s, m_service.mediaDir() + u"/../service.sqlite"_s};
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const QStringList paths{m_service.mediaDir() + u"/private-1.pdf"_s,
+                                m_service.mediaDir() + u"/../service.sqlite"_s};
         for (const QString &path : paths) {
             QVERIFY2(QFile::exists(path), qPrintable(path));
             QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
@@ -197,14 +205,16 @@ private Q_SLOTS:
         QVERIFY2(m_service.restart(&error), qPrintable(error));
         QVERIFY(m_service.baseUrl() != before);
 
-        const std::string moved = m_service.getJson(u"rest/notes/n1"_s)["data"]["pdf_link"].get<std::string>();
+        const std::string moved =
+            m_service.getJson(u"rest/notes/n1"_s)["data"]["pdf_link"].get<std::string>();
         QCOMPARE(QString::fromStdString(moved), m_service.uploadsUrl() + u"moving.pdf"_s);
         HttpCall call;
         call.url = QString::fromStdString(moved);
         QCOMPARE(httpCall(call).body, QByteArray("%PDF-1.4 moving"));
         QCOMPARE(m_service.getJson(u"rest/notes/n2"_s)["data"]["pdf_link"], Json(foreign));
         // A filter written with the current address finds the record.
-        const QString query = u"rest/notes?pdf_link="_s + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(moved)));
+        const QString query = u"rest/notes?pdf_link="_s
+            + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(moved)));
         QCOMPARE(idsOf(m_service.getJson(query)["data"]), QStringList{u"n1"_s});
         QVERIFY(!leftover.exists());
     }

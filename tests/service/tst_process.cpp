@@ -32,8 +32,8 @@ Exit runService(const QStringList &extraArgs, const QString &keyVariable)
         environment.insert(u"QN_SERVICE_API_KEY"_s, keyVariable);
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("QN_SERVICE_BIN"),
-                  QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--db"_s, dir.filePath(u"s.sqlite"_s), u"--media"_s,
-                              dir.filePath(u"media"_s), u"--fast-hash"_s}
+                  QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--db"_s, dir.filePath(u"s.sqlite"_s),
+                              u"--media"_s, dir.filePath(u"media"_s), u"--fast-hash"_s}
                       + extraArgs);
     if (!process.waitForFinished(10000)) {
         process.kill();
@@ -94,8 +94,9 @@ private Q_SLOTS:
         environment.remove(u"QN_SERVICE_API_KEY"_s);
         process.setProcessEnvironment(environment);
         process.start(qEnvironmentVariable("QN_SERVICE_BIN"),
-                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--db"_s, serviceDir.filePath(u"s.sqlite"_s), u"--media"_s,
-                       serviceDir.filePath(u"media"_s), u"--fast-hash"_s, u"--api-key-file"_s, path});
+                      {u"--listen"_s, u"127.0.0.1:0"_s, u"--db"_s, serviceDir.filePath(u"s.sqlite"_s),
+                       u"--media"_s, serviceDir.filePath(u"media"_s), u"--fast-hash"_s, u"--api-key-file"_s,
+                       path});
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine() || process.state() == QProcess::NotRunning, 20000);
         const QString base = QString::fromUtf8(process.readLine()).trimmed();
         QVERIFY2(base.endsWith(u"/public/api/"_s), qPrintable(base));
@@ -104,7 +105,8 @@ private Q_SLOTS:
             process.terminate();
             process.waitForFinished(10000);
         });
-        for (const auto &[key, status] : {std::pair{QByteArray("file-key"), 200}, {QByteArray("second line"), 401}}) {
+        for (const auto &[key, status] :
+             {std::pair{QByteArray("file-key"), 200}, {QByteArray("second line"), 401}}) {
             HttpCall call;
             call.url = base + u"rest/users"_s;
             call.headers.push_back({"X-API-KEY", key});
@@ -121,19 +123,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyVariable");
         QTest::addColumn<QString>("message");
         QTest::newRow("none") << QStringList{} << QString() << u"no API key"_s;
-        QTest::newRow("argument and variable")
-            << QStringList{u"--api-key"_s, u"k"_s} << u"k"_s << u"more than once (QN_SERVICE_API_KEY and --api-key)"_s;
-        QTest::newRow("file and argument") << QStringList{u"--api-key-file"_s, keyFile, u"--api-key"_s, u"k"_s}
-                                           << QString() << u"more than once (--api-key-file and --api-key)"_s;
+        QTest::newRow("argument and variable") << QStringList{u"--api-key"_s, u"k"_s} << u"k"_s
+                                               << u"more than once (QN_SERVICE_API_KEY and --api-key)"_s;
+        QTest::newRow("file and argument")
+            << QStringList{u"--api-key-file"_s, keyFile, u"--api-key"_s, u"k"_s} << QString()
+            << u"more than once (--api-key-file and --api-key)"_s;
         QTest::newRow("variable and file") << QStringList{u"--api-key-file"_s, keyFile} << u"k"_s
                                            << u"more than once (QN_SERVICE_API_KEY and --api-key-file)"_s;
-        QTest::newRow("argument twice") << QStringList{u"--api-key"_s, u"a"_s, u"--api-key"_s, u"b"_s} << QString()
-                                        << u"more than once (--api-key and --api-key)"_s;
-        QTest::newRow("empty variable") << QStringList{} << u""_s << u"the API key from QN_SERVICE_API_KEY is empty"_s;
+        QTest::newRow("argument twice") << QStringList{u"--api-key"_s, u"a"_s, u"--api-key"_s, u"b"_s}
+                                        << QString() << u"more than once (--api-key and --api-key)"_s;
+        QTest::newRow("empty variable")
+            << QStringList{} << u""_s << u"the API key from QN_SERVICE_API_KEY is empty"_s;
         QTest::newRow("blank first line") << QStringList{u"--api-key-file"_s, blankFile} << QString()
                                           << u"the API key from --api-key-file is empty"_s;
-        QTest::newRow("missing file") << QStringList{u"--api-key-file"_s, m_keyDir.filePath(u"absent"_s)} << QString()
-                                      << u"cannot read the API key file"_s;
+        QTest::newRow("missing file") << QStringList{u"--api-key-file"_s, m_keyDir.filePath(u"absent"_s)}
+                                      << QString() << u"cannot read the API key file"_s;
     }
 
     void keySourceMustBeExactlyOne()
@@ -166,8 +170,9 @@ private Q_SLOTS:
         socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
         QVERIFY(socket.waitForConnected(5000));
         if (afterRequest) {
-            socket.write("GET " + base.path().toUtf8() + "rest/users HTTP/1.1\r\nHost: " + base.host().toUtf8()
-                         + "\r\nConnection: keep-alive\r\nX-API-KEY: " + service.apiKey().toUtf8() + "\r\n\r\n");
+            socket.write(
+                "GET " + base.path().toUtf8() + "rest/users HTTP/1.1\r\nHost: " + base.host().toUtf8()
+                + "\r\nConnection: keep-alive\r\nX-API-KEY: " + service.apiKey().toUtf8() + "\r\n\r\n");
             QByteArray answer;
             QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("\"per_page\""), 10000);
             QVERIFY(answer.startsWith("HTTP/1.1 200"));
@@ -198,7 +203,8 @@ private Q_SLOTS:
         forger.connectToHost(base.host(), static_cast<quint16>(base.port()));
         QVERIFY(forger.waitForConnected(5000));
         forger.write("GET " + base.path().toUtf8()
-                     + "rest/courses%0d%0aGET%20/public/api/rest/forged%20200%200.1ms HTTP/1.1\r\nX-API-KEY: log-key\r\n"
+                     + "rest/courses%0d%0aGET%20/public/api/rest/forged%20200%200.1ms HTTP/1.1\r\nX-API-KEY: "
+                       "log-key\r\n"
                        "Connection: close\r\n\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(forger.state(), QAbstractSocket::UnconnectedState, 10000);
         QNetworkAccessManager manager;
@@ -208,8 +214,9 @@ private Q_SLOTS:
             request.setRawHeader("X-API-KEY", "log-key");
             replies.push_back(manager.get(request));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }),
+            20000);
         process.terminate();
         QVERIFY(process.waitForFinished(10000));
 

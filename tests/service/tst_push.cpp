@@ -43,12 +43,16 @@ private Q_SLOTS:
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), u"text/event-stream"_s);
 
         QCOMPARE(publish({{"topic", "other"}, {"title", "x"}, {"body", "y"}, {"data", Json::object()}}), 0);
-        QCOMPARE(publish({{"topic", "news"}, {"title", "Exam"}, {"body", "Results out"}, {"data", {{"id", "7"}}}}), 1);
+        QCOMPARE(
+            publish({{"topic", "news"}, {"title", "Exam"}, {"body", "Results out"}, {"data", {{"id", "7"}}}}),
+            1);
         QTRY_VERIFY(stream.contains("data: "));
         const qsizetype at = stream.indexOf("data: ");
         const QByteArray line = stream.mid(at + 6, stream.indexOf('\n', at) - at - 6);
         const Json event = Json::parse(line.toStdString(), nullptr, false);
-        QCOMPARE(event, Json({{"topic", "news"}, {"title", "Exam"}, {"body", "Results out"}, {"data", {{"id", "7"}}}}));
+        QCOMPARE(
+            event,
+            Json({{"topic", "news"}, {"title", "Exam"}, {"body", "Results out"}, {"data", {{"id", "7"}}}}));
         QVERIFY(!stream.contains("\"other\""));
 
         reply->abort();

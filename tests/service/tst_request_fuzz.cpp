@@ -38,8 +38,8 @@ QByteArray exchange(quint16 port, const QByteArray &request)
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
         qsizetype offset = 0;
         while (offset < request.size()) {
-            const ssize_t n = ::send(fd, request.constData() + offset, static_cast<size_t>(request.size() - offset),
-                                     MSG_NOSIGNAL);
+            const ssize_t n = ::send(fd, request.constData() + offset,
+                                     static_cast<size_t>(request.size() - offset), MSG_NOSIGNAL);
             if (n <= 0)
                 break;
             offset += n;
@@ -84,11 +84,48 @@ private:
     void step(QByteArray &out, const QList<QByteArray> &seeds)
     {
         static const QList<QByteArray> tokens = {
-            "%ff", "%00", "%0a", "%c0%af", "%ed%a0%80", "%", "%%", "\r\n", "\n", "\xff", "\xc3", "[", "]", "{", "}",
-            "\"", "\\", ",", ":", "&", "=", "?", "/", "..", "-", "-1", "0", "99999999999999999999", "1e999",
-            "null", "true", "joins[0][table]=users&", "wheres[", "sort_by=-", "per_page=1000&", "page=0&",
-            "Transfer-Encoding: chunked\r\n", "Content-Length: 5\r\n", "Range: bytes=5-1\r\n",
-            "Expect: 100-continue\r\n", QByteArray(300, '['), QByteArray(70, '{') + "\"a\":",
+            "%ff",
+            "%00",
+            "%0a",
+            "%c0%af",
+            "%ed%a0%80",
+            "%",
+            "%%",
+            "\r\n",
+            "\n",
+            "\xff",
+            "\xc3",
+            "[",
+            "]",
+            "{",
+            "}",
+            "\"",
+            "\\",
+            ",",
+            ":",
+            "&",
+            "=",
+            "?",
+            "/",
+            "..",
+            "-",
+            "-1",
+            "0",
+            "99999999999999999999",
+            "1e999",
+            "null",
+            "true",
+            "joins[0][table]=users&",
+            "wheres[",
+            "sort_by=-",
+            "per_page=1000&",
+            "page=0&",
+            "Transfer-Encoding: chunked\r\n",
+            "Content-Length: 5\r\n",
+            "Range: bytes=5-1\r\n",
+            "Expect: 100-continue\r\n",
+            QByteArray(300, '['),
+            QByteArray(70, '{') + "\"a\":",
         };
         const qsizetype at = pick(out.size() + 1);
         switch (pick(6)) {
@@ -151,9 +188,9 @@ private:
         for (int round = 0; round < rounds && m_clock.elapsed() < timeCapMs; ++round) {
             const QByteArray request = mutator.mutate(m_seeds);
             const QByteArray answer = exchange(port, request);
-            const QByteArray replay = "seed " + QByteArray::number(seed) + " round " + QByteArray::number(round)
-                                      + ": " + request.left(600).toPercentEncoding(" /?&=:[]{}\",") + "\n-> "
-                                      + answer.left(300);
+            const QByteArray replay = "seed " + QByteArray::number(seed) + " round "
+                + QByteArray::number(round) + ": " + request.left(600).toPercentEncoding(" /?&=:[]{}\",")
+                + "\n-> " + answer.left(300);
             QVERIFY2(answer != "connect failed", replay.constData());
             if (answer.isEmpty())
                 continue; // a head that never completed: closed without an answer
@@ -177,27 +214,31 @@ private Q_SLOTS:
         QVERIFY2(m_service.start(&error), qPrintable(error));
         QVERIFY(m_service.put(u"courses"_s, u"c1"_s, {{"name", "B.Tech"}, {"image", "x.png"}}));
         QVERIFY(m_service.put(u"departments"_s, u"d1"_s, {{"name", "CSE"}, {"course_id", "c1"}}));
-        QVERIFY(m_service.put(u"users"_s, u"u1"_s, {{"phone", "+911"}, {"password", "pw"}, {"is_deleted", 0}}));
+        QVERIFY(
+            m_service.put(u"users"_s, u"u1"_s, {{"phone", "+911"}, {"password", "pw"}, {"is_deleted", 0}}));
         QFile clip(m_service.mediaDir() + u"/clip.bin"_s);
         QVERIFY(clip.open(QIODevice::WriteOnly));
         clip.write(QByteArray(4096, 'c'));
         clip.close();
 
-        const QByteArray multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.pdf\"\r\n"
-                                     "Content-Type: application/pdf\r\n\r\n%PDF-1.4 body\r\n--XyZ\r\n"
-                                     "Content-Disposition: form-data; name=\"uuid\"\r\n\r\nfuzz-upload\r\n--XyZ--\r\n";
+        const QByteArray multipart =
+            "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.pdf\"\r\n"
+            "Content-Type: application/pdf\r\n\r\n%PDF-1.4 body\r\n--XyZ\r\n"
+            "Content-Disposition: form-data; name=\"uuid\"\r\n\r\nfuzz-upload\r\n--XyZ--\r\n";
         m_seeds = {
             rawRequest(m_service, "GET", "rest/courses?per_page=5&page=1&sort_by=-name&name=B.Tech"),
             rawRequest(m_service, "PATCH",
                        "rest/departments?joins[0][table]=courses&joins[0][from]=courses.id"
                        "&joins[0][to]=departments.course_id&wheres[courses.name]=B.Tech"),
-            rawRequest(m_service, "GET", "rest/users?wheres[phone]=%2B911&wheres[password]=pw&wheres[is_deleted]=0"),
+            rawRequest(m_service, "GET",
+                       "rest/users?wheres[phone]=%2B911&wheres[password]=pw&wheres[is_deleted]=0"),
             rawRequest(m_service, "GET", "rest/courses/c1"),
             rawRequest(m_service, "PUT", "rest/courses/c2", R"({"id":"c2","name":"Diploma","image":null})"),
             rawRequest(m_service, "POST", "rest/my_mock_tests", R"({"answers":{"0":[1,2]},"status":"done"})"),
             rawRequest(m_service, "DELETE", "rest/courses/c9"),
             rawRequest(m_service, "GET", "export/users"),
-            rawRequest(m_service, "POST", "push/publish", R"({"topic":"promo","title":"t","body":"b","data":{}})"),
+            rawRequest(m_service, "POST", "push/publish",
+                       R"({"topic":"promo","title":"t","body":"b","data":{}})"),
             rawRequest(m_service, "POST", "file/notes", multipart,
                        "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: "
                            + QByteArray::number(multipart.size()) + "\r\n"),

@@ -35,7 +35,8 @@ private Q_SLOTS:
         };
         for (int i = 1; i <= 25; ++i) {
             const QString id = QStringLiteral("b%1").arg(i, 2, 10, QLatin1Char('0'));
-            QVERIFY(m_service.put(QStringLiteral("banners"), id, Json{{"id", id.toStdString()}, {"image", "x.png"}}));
+            QVERIFY(m_service.put(QStringLiteral("banners"), id,
+                                  Json{{"id", id.toStdString()}, {"image", "x.png"}}));
         }
         QVERIFY(put("courses", "c1", {{"name", "Course 1"}}));
         QVERIFY(put("courses", "c2", {{"name", "Course 2"}}));
@@ -65,12 +66,13 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &item : page.items())
             keys << QString::fromStdString(item.key());
-        QCOMPARE(keys, QStringList({QStringLiteral("current_page"), QStringLiteral("data"),
-                                    QStringLiteral("first_page_url"), QStringLiteral("from"),
-                                    QStringLiteral("last_page"), QStringLiteral("last_page_url"),
-                                    QStringLiteral("links"), QStringLiteral("next_page_url"), QStringLiteral("path"),
-                                    QStringLiteral("per_page"), QStringLiteral("prev_page_url"), QStringLiteral("to"),
-                                    QStringLiteral("total")}));
+        QCOMPARE(keys,
+                 QStringList(
+                     {QStringLiteral("current_page"), QStringLiteral("data"),
+                      QStringLiteral("first_page_url"), QStringLiteral("from"), QStringLiteral("last_page"),
+                      QStringLiteral("last_page_url"), QStringLiteral("links"),
+                      QStringLiteral("next_page_url"), QStringLiteral("path"), QStringLiteral("per_page"),
+                      QStringLiteral("prev_page_url"), QStringLiteral("to"), QStringLiteral("total")}));
         const std::string path = m_service.baseUrl().toStdString() + "rest/banners";
         QCOMPARE(page["path"], Json(path));
         QCOMPARE(page["prev_page_url"], Json(path + "?page=1"));
@@ -84,8 +86,9 @@ private Q_SLOTS:
             if (link["active"].get<bool>())
                 active = labels.last();
         }
-        QCOMPARE(labels, QStringList({QStringLiteral("&laquo; Previous"), QStringLiteral("1"), QStringLiteral("2"),
-                                      QStringLiteral("3"), QStringLiteral("Next &raquo;")}));
+        QCOMPARE(labels,
+                 QStringList({QStringLiteral("&laquo; Previous"), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("3"), QStringLiteral("Next &raquo;")}));
         QCOMPARE(active, QStringLiteral("2"));
     }
 
@@ -100,12 +103,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasNext");
         QTest::addColumn<bool>("hasPrev");
 
-        QTest::newRow("first") << u"banners?per_page=10&page=1"_s << 10 << Json(1) << Json(10) << 3 << 25 << true << false;
-        QTest::newRow("last partial") << u"banners?per_page=10&page=3"_s << 5 << Json(21) << Json(25) << 3 << 25 << false << true;
-        QTest::newRow("beyond last") << u"banners?per_page=10&page=4"_s << 0 << Json(nullptr) << Json(nullptr) << 3 << 25 << false << true;
+        QTest::newRow("first") << u"banners?per_page=10&page=1"_s << 10 << Json(1) << Json(10) << 3 << 25
+                               << true << false;
+        QTest::newRow("last partial")
+            << u"banners?per_page=10&page=3"_s << 5 << Json(21) << Json(25) << 3 << 25 << false << true;
+        QTest::newRow("beyond last") << u"banners?per_page=10&page=4"_s << 0 << Json(nullptr) << Json(nullptr)
+                                     << 3 << 25 << false << true;
         QTest::newRow("defaults") << u"banners"_s << 20 << Json(1) << Json(20) << 2 << 25 << true << false;
-        QTest::newRow("empty table") << u"notifications?per_page=20&page=1"_s << 0 << Json(nullptr) << Json(nullptr) << 1 << 0 << false << false;
-        QTest::newRow("capped per_page") << u"banners?per_page=100000"_s << 25 << Json(1) << Json(25) << 1 << 25 << false << false;
+        QTest::newRow("empty table") << u"notifications?per_page=20&page=1"_s << 0 << Json(nullptr)
+                                     << Json(nullptr) << 1 << 0 << false << false;
+        QTest::newRow("capped per_page")
+            << u"banners?per_page=100000"_s << 25 << Json(1) << Json(25) << 1 << 25 << false << false;
     }
 
     void pagingArithmetic()
@@ -143,38 +151,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("filter: top-level equality") << u"chapters?subject_id=sub1"_s
-                                                    << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
-        QTest::newRow("filter: bare key is no filter") << u"chapters?subject_id"_s
-                                                       << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s, u"ch4"_s};
-        QTest::newRow("filter: boolean as number") << u"chapters?is_free=1"_s << QStringList{u"ch1"_s, u"ch4"_s};
-        QTest::newRow("filter: boolean as word") << u"chapters?is_free=false&subject_id=sub1"_s
-                                                 << QStringList{u"ch2"_s, u"ch3"_s};
-        QTest::newRow("filter: number filters as sent") << u"notes?subject_id=sub1&is_mcq=0"_s
-                                                        << QStringList{u"n1"_s, u"n3"_s};
-        QTest::newRow("filter: where with plus and space") << u"users?wheres[phone]=%2B1+2"_s
-                                                           << QStringList{u"u1"_s};
-        QTest::newRow("filter: where with encoded brackets") << u"users?wheres%5Bphone%5D=%2B91%20555"_s
-                                                             << QStringList{u"u2"_s};
-        QTest::newRow("filter: where and filter together") << u"users?phone=%2B1+22&wheres[is_deleted]=0"_s
-                                                           << QStringList{};
-        QTest::newRow("filter: bare where is no filter") << u"users?wheres[phone]"_s
-                                                         << QStringList{u"u1"_s, u"u2"_s, u"u3"_s};
+        QTest::newRow("filter: top-level equality")
+            << u"chapters?subject_id=sub1"_s << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
+        QTest::newRow("filter: bare key is no filter")
+            << u"chapters?subject_id"_s << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s, u"ch4"_s};
+        QTest::newRow("filter: boolean as number")
+            << u"chapters?is_free=1"_s << QStringList{u"ch1"_s, u"ch4"_s};
+        QTest::newRow("filter: boolean as word")
+            << u"chapters?is_free=false&subject_id=sub1"_s << QStringList{u"ch2"_s, u"ch3"_s};
+        QTest::newRow("filter: number filters as sent")
+            << u"notes?subject_id=sub1&is_mcq=0"_s << QStringList{u"n1"_s, u"n3"_s};
+        QTest::newRow("filter: where with plus and space")
+            << u"users?wheres[phone]=%2B1+2"_s << QStringList{u"u1"_s};
+        QTest::newRow("filter: where with encoded brackets")
+            << u"users?wheres%5Bphone%5D=%2B91%20555"_s << QStringList{u"u2"_s};
+        QTest::newRow("filter: where and filter together")
+            << u"users?phone=%2B1+22&wheres[is_deleted]=0"_s << QStringList{};
+        QTest::newRow("filter: bare where is no filter")
+            << u"users?wheres[phone]"_s << QStringList{u"u1"_s, u"u2"_s, u"u3"_s};
         QTest::newRow("filter: empty value matches empty text") << u"users?phone="_s << QStringList{};
-        QTest::newRow("filter: qualified with listed table") << u"chapters?chapters.name=Gamma"_s
-                                                             << QStringList{u"ch3"_s};
+        QTest::newRow("filter: qualified with listed table")
+            << u"chapters?chapters.name=Gamma"_s << QStringList{u"ch3"_s};
         QTest::newRow("sort: ascending qualified") << u"chapters?subject_id=sub1&sort_by=chapters.name"_s
                                                    << QStringList{u"ch2"_s, u"ch1"_s, u"ch3"_s};
-        QTest::newRow("sort: descending") << u"chapters?subject_id=sub1&sort_by=-name"_s
-                                          << QStringList{u"ch3"_s, u"ch1"_s, u"ch2"_s};
-        QTest::newRow("sort: integer column") << u"subscriptions?sort_by=-time"_s
-                                              << QStringList{u"sc"_s, u"sb"_s, u"sa"_s};
+        QTest::newRow("sort: descending")
+            << u"chapters?subject_id=sub1&sort_by=-name"_s << QStringList{u"ch3"_s, u"ch1"_s, u"ch2"_s};
+        QTest::newRow("sort: integer column")
+            << u"subscriptions?sort_by=-time"_s << QStringList{u"sc"_s, u"sb"_s, u"sa"_s};
         QTest::newRow("sort: joined column")
             << u"subscriptions?joins[0][table]=semesters&joins[0][from]=semesters.id"
                "&joins[0][to]=subscriptions.semester_id&sort_by=-semesters.price"_s
             << QStringList{u"sb"_s, u"sc"_s, u"sa"_s};
-        QTest::newRow("sort: empty sort_by is storage order") << u"chapters?subject_id=sub1&sort_by="_s
-                                                              << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
+        QTest::newRow("sort: empty sort_by is storage order")
+            << u"chapters?subject_id=sub1&sort_by="_s << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
     }
 
     void filtersAndSorting()
@@ -186,9 +195,10 @@ private Q_SLOTS:
 
     void joinAttachesMatchingRows()
     {
-        const Json page = list(u"chapters?subject_id=sub1&joins[0][table]=notes&joins[0][from]=notes.chapter_id"
-                               "&joins[0][to]=chapters.id&sort_by=chapters.name"_s,
-                               "PATCH");
+        const Json page =
+            list(u"chapters?subject_id=sub1&joins[0][table]=notes&joins[0][from]=notes.chapter_id"
+                 "&joins[0][to]=chapters.id&sort_by=chapters.name"_s,
+                 "PATCH");
         QCOMPARE(idsOf(page["data"]), QStringList({u"ch2"_s, u"ch1"_s, u"ch3"_s}));
         QCOMPARE(idsOf(page["data"][0]["notes"]), QStringList{u"n3"_s});
         QCOMPARE(idsOf(page["data"][1]["notes"]), QStringList({u"n1"_s, u"n2"_s}));
@@ -198,11 +208,12 @@ private Q_SLOTS:
 
     void chainedJoinsAttachFlat()
     {
-        const QString joins = u"joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId&joins[0][to]=users.id"
-                              "&joins[1][table]=semesters&joins[1][from]=semesters.id"
-                              "&joins[1][to]=subscriptions.semester_id"
-                              "&joins[2][table]=departments&joins[2][from]=departments.id"
-                              "&joins[2][to]=semesters.department_id"_s;
+        const QString joins =
+            u"joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId&joins[0][to]=users.id"
+            "&joins[1][table]=semesters&joins[1][from]=semesters.id"
+            "&joins[1][to]=subscriptions.semester_id"
+            "&joins[2][table]=departments&joins[2][from]=departments.id"
+            "&joins[2][to]=semesters.department_id"_s;
         const Json page = list(u"users?per_page=20&page=1&"_s + joins, "PATCH");
         QCOMPARE(idsOf(page["data"]), QStringList({u"u1"_s, u"u2"_s, u"u3"_s}));
         const Json &u2 = page["data"][1];
@@ -214,11 +225,12 @@ private Q_SLOTS:
         // A where on a joined table keeps the records with at least one matching joined row.
         QCOMPARE(idsOf(list(u"users?"_s + joins + u"&wheres[departments.course_id]=c2"_s, "PATCH")["data"]),
                  QStringList{u"u2"_s});
-        QCOMPARE(idsOf(list(u"users?"_s + joins + u"&wheres[subscriptions.semester_id]=s1"_s, "PATCH")["data"]),
-                 QStringList({u"u1"_s, u"u2"_s}));
-        const Json filtered = list(u"users?"_s + joins
-                                       + u"&wheres[semesters.department_id]=d1&wheres[departments.course_id]=c1"_s,
-                                   "PATCH");
+        QCOMPARE(
+            idsOf(list(u"users?"_s + joins + u"&wheres[subscriptions.semester_id]=s1"_s, "PATCH")["data"]),
+            QStringList({u"u1"_s, u"u2"_s}));
+        const Json filtered = list(
+            u"users?"_s + joins + u"&wheres[semesters.department_id]=d1&wheres[departments.course_id]=c1"_s,
+            "PATCH");
         QCOMPARE(filtered["total"], Json(2));
         QCOMPARE(idsOf(list(u"users?"_s + joins + u"&wheres[departments.course_id]=none"_s, "PATCH")["data"]),
                  QStringList{});
@@ -247,11 +259,14 @@ private Q_SLOTS:
         QTest::newRow("where column") << u"rest/users?wheres[nope]=1"_s;
         QTest::newRow("where on a table not joined") << u"rest/users?wheres[semesters.id]=1"_s;
         QTest::newRow("where on unknown table") << u"rest/users?wheres[nope.id]=1"_s;
-        QTest::newRow("join table") << u"rest/users?joins[0][table]=nope&joins[0][from]=nope.id&joins[0][to]=users.id"_s;
-        QTest::newRow("join from") << u"rest/users?joins[0][table]=subscriptions&joins[0][from]=subscriptions.nope"
-                                      "&joins[0][to]=users.id"_s;
-        QTest::newRow("join to") << u"rest/users?joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId"
-                                    "&joins[0][to]=users.nope"_s;
+        QTest::newRow("join table")
+            << u"rest/users?joins[0][table]=nope&joins[0][from]=nope.id&joins[0][to]=users.id"_s;
+        QTest::newRow("join from")
+            << u"rest/users?joins[0][table]=subscriptions&joins[0][from]=subscriptions.nope"
+               "&joins[0][to]=users.id"_s;
+        QTest::newRow("join to")
+            << u"rest/users?joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId"
+               "&joins[0][to]=users.nope"_s;
         QTest::newRow("join to a table not listed")
             << u"rest/users?joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId"
                "&joins[0][to]=semesters.id"_s;
@@ -276,8 +291,9 @@ private Q_SLOTS:
 
     void booleansAnsweredAsNumbers()
     {
-        const HttpResult r = api(m_service, u"rest/chapters/ch5"_s, "PUT",
-                                 {{"id", "other"}, {"name", "New"}, {"is_free", true}, {"subject_id", "sub9"}});
+        const HttpResult r =
+            api(m_service, u"rest/chapters/ch5"_s, "PUT",
+                {{"id", "other"}, {"name", "New"}, {"is_free", true}, {"subject_id", "sub9"}});
         QCOMPARE(r.status, 200);
         const Json record = r.json()["data"];
         QCOMPARE(record["id"], Json("ch5")); // the path id wins
@@ -310,8 +326,11 @@ private Q_SLOTS:
 
     void jsonTextMembersKeepTheirText()
     {
-        const Json config = {{"id", "cfg"}, {"androidVersion", "34"}, {"isMentanance", false},
-                             {"categories", "[\"B.Tech\",\"Diploma\"]"}, {"departments", "null"}};
+        const Json config = {{"id", "cfg"},
+                             {"androidVersion", "34"},
+                             {"isMentanance", false},
+                             {"categories", "[\"B.Tech\",\"Diploma\"]"},
+                             {"departments", "null"}};
         QVERIFY(m_service.put(u"config"_s, u"cfg"_s, config));
         const Json data = m_service.getJson(u"rest/config/cfg"_s)["data"];
         QCOMPARE(data["categories"], Json("[\"B.Tech\",\"Diploma\"]"));
@@ -332,18 +351,20 @@ private Q_SLOTS:
             managers.push_back(std::make_unique<QNetworkAccessManager>());
             for (int i = 0; i < 6; ++i) {
                 const bool duplicate = i % 2 == 0;
-                QNetworkRequest request{QUrl(m_service.baseUrl()
-                                             + (duplicate ? u"rest/banners"_s : u"rest/banners/w%1-%2"_s.arg(m).arg(i)))};
+                QNetworkRequest request{
+                    QUrl(m_service.baseUrl()
+                         + (duplicate ? u"rest/banners"_s : u"rest/banners/w%1-%2"_s.arg(m).arg(i)))};
                 request.setRawHeader("X-API-KEY", m_service.apiKey().toUtf8());
                 request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-                const QByteArray body = duplicate ? R"({"id":"same","image":"s.png"})" : R"({"image":"w.png"})";
-                replies.emplace_back(managers.back()->sendCustomRequest(request, duplicate ? "POST" : "PUT", body),
-                                     duplicate);
+                const QByteArray body =
+                    duplicate ? R"({"id":"same","image":"s.png"})" : R"({"image":"w.png"})";
+                replies.emplace_back(
+                    managers.back()->sendCustomRequest(request, duplicate ? "POST" : "PUT", body), duplicate);
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(),
-                                             [](const auto &r) { return r.first->isFinished(); }),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(replies.begin(), replies.end(), [](const auto &r) { return r.first->isFinished(); }),
+            20000);
         int created = 0;
         for (const auto &[reply, duplicate] : replies) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -357,7 +378,8 @@ private Q_SLOTS:
         QCOMPARE(created, 1);
         for (int m = 0; m < 4; ++m) {
             for (int i = 1; i < 6; i += 2)
-                QCOMPARE(api(m_service, u"rest/banners/w%1-%2"_s.arg(m).arg(i)).json()["data"]["image"], Json("w.png"));
+                QCOMPARE(api(m_service, u"rest/banners/w%1-%2"_s.arg(m).arg(i)).json()["data"]["image"],
+                         Json("w.png"));
         }
         QCOMPARE(api(m_service, u"rest/banners/same"_s).json()["data"]["image"], Json("s.png"));
     }

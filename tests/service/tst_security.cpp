@@ -21,8 +21,9 @@ private:
 
     QStringList signIn(const QString &phoneEncoded, const QString &password)
     {
-        return idsOf(api(m_service, u"rest/users?per_page=1&page=1&wheres[phone]="_s + phoneEncoded
-                                        + u"&wheres[is_deleted]=0&wheres[password]="_s + password)
+        return idsOf(api(m_service,
+                         u"rest/users?per_page=1&page=1&wheres[phone]="_s + phoneEncoded
+                             + u"&wheres[is_deleted]=0&wheres[password]="_s + password)
                          .json()["data"]);
     }
 
@@ -32,11 +33,18 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(m_service.start(&error), qPrintable(error));
         QVERIFY(m_service.put(u"users"_s, u"u1"_s,
-                              {{"id", "u1"}, {"name", "Asha"}, {"phone", "+919876543210"}, {"password", "s3cret pw"},
-                               {"is_deleted", false}, {"is_admin", false}}));
+                              {{"id", "u1"},
+                               {"name", "Asha"},
+                               {"phone", "+919876543210"},
+                               {"password", "s3cret pw"},
+                               {"is_deleted", false},
+                               {"is_admin", false}}));
         QVERIFY(m_service.put(u"users"_s, u"u2"_s,
-                              {{"name", "=HYPERLINK(\"http://x\")"}, {"phone", "+911111111111"},
-                               {"city", "Pune, MH"}, {"email", "@home"}, {"password", "other"},
+                              {{"name", "=HYPERLINK(\"http://x\")"},
+                               {"phone", "+911111111111"},
+                               {"city", "Pune, MH"},
+                               {"email", "@home"},
+                               {"password", "other"},
                                {"is_deleted", false}}));
         QVERIFY(m_service.put(u"subscriptions"_s, u"sub1"_s, {{"userId", "u1"}, {"semester_id", "s1"}}));
     }
@@ -52,7 +60,8 @@ private Q_SLOTS:
     void apiKeyIsRequired()
     {
         QFETCH(QByteArray, key);
-        for (const QString &path : {u"rest/users"_s, u"rest/users/u1"_s, u"export/users"_s, u"push/subscribe?topics=a"_s}) {
+        for (const QString &path :
+             {u"rest/users"_s, u"rest/users/u1"_s, u"export/users"_s, u"push/subscribe?topics=a"_s}) {
             HttpCall call;
             call.url = m_service.baseUrl() + path;
             if (!key.isEmpty())
@@ -96,8 +105,9 @@ private Q_SLOTS:
         QCOMPARE(signIn(u"%2B919876543210"_s, u"other"_s), QStringList{});
         QCOMPARE(signIn(u"%2B911111111111"_s, u"s3cret+pw"_s), QStringList{});
         // As a top-level filter too.
-        QCOMPARE(idsOf(api(m_service, u"rest/users?phone=%2B919876543210&password=s3cret%20pw"_s).json()["data"]),
-                 QStringList{u"u1"_s});
+        QCOMPARE(
+            idsOf(api(m_service, u"rest/users?phone=%2B919876543210&password=s3cret%20pw"_s).json()["data"]),
+            QStringList{u"u1"_s});
     }
 
     void writeWithoutPasswordKeepsIt_data()
@@ -123,8 +133,10 @@ private Q_SLOTS:
 
     void newPasswordReplacesTheOld()
     {
-        QVERIFY(m_service.put(u"users"_s, u"u4"_s, {{"phone", "+910000000004"}, {"password", "first"}, {"is_deleted", 0}}));
-        QVERIFY(m_service.put(u"users"_s, u"u4"_s, {{"phone", "+910000000004"}, {"password", "second"}, {"is_deleted", 0}}));
+        QVERIFY(m_service.put(u"users"_s, u"u4"_s,
+                              {{"phone", "+910000000004"}, {"password", "first"}, {"is_deleted", 0}}));
+        QVERIFY(m_service.put(u"users"_s, u"u4"_s,
+                              {{"phone", "+910000000004"}, {"password", "second"}, {"is_deleted", 0}}));
         QCOMPARE(signIn(u"%2B910000000004"_s, u"first"_s), QStringList{});
         QCOMPARE(signIn(u"%2B910000000004"_s, u"second"_s), QStringList{u"u4"_s});
     }

@@ -26,14 +26,15 @@ private Q_SLOTS:
 
         // More tricklers than the service has workers, without the key, one byte at a time.
         const QByteArray head = "GET /public/api/rest/courses HTTP/1.1\r\nHost: x\r\nX-Padding: "
-                                + QByteArray(200, 'p') + "\r\n\r\n";
+            + QByteArray(200, 'p') + "\r\n\r\n";
         std::vector<std::unique_ptr<QTcpSocket>> tricklers;
         std::vector<QByteArray> answers(120);
         for (std::size_t i = 0; i < answers.size(); ++i) {
             tricklers.emplace_back(connectTo(service));
             QTcpSocket *socket = tricklers.back().get();
             QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
-            connect(socket, &QTcpSocket::readyRead, this, [socket, &answers, i] { answers[i] += socket->readAll(); });
+            connect(socket, &QTcpSocket::readyRead, this,
+                    [socket, &answers, i] { answers[i] += socket->readAll(); });
         }
         qsizetype sent = 0;
         QTimer trickle;
@@ -52,9 +53,10 @@ private Q_SLOTS:
         }
 
         // The head deadline ends every trickler with 408 long before its head could be complete.
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(tricklers.begin(), tricklers.end(),
-                                             [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; }),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(tricklers.begin(), tricklers.end(),
+                        [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; }),
+            20000);
         QVERIFY(sent < head.size() - 1);
         for (const QByteArray &answer : answers)
             QCOMPARE(statusOf(answer), 408);
@@ -75,8 +77,8 @@ private Q_SLOTS:
         QVERIFY(refused.contains("\r\nRetry-After: "));
 
         held.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(statusOf(rawExchange(service, rawRequest(service, "GET", "rest/courses"))), 200,
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(rawExchange(service, rawRequest(service, "GET", "rest/courses"))),
+                                  200, 5000);
     }
 
     void oversizedChunkedBodyIsCutOff()
@@ -87,8 +89,8 @@ private Q_SLOTS:
 
         std::unique_ptr<QTcpSocket> socket(connectTo(service));
         const QUrl base(service.baseUrl());
-        socket->write("PUT " + base.path().toUtf8() + "rest/courses/big HTTP/1.1\r\nHost: x\r\nX-API-KEY: "
-                      + service.apiKey().toUtf8()
+        socket->write("PUT " + base.path().toUtf8()
+                      + "rest/courses/big HTTP/1.1\r\nHost: x\r\nX-API-KEY: " + service.apiKey().toUtf8()
                       + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
         const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
         constexpr qint64 everything = 64LL * 1024 * 1024;
@@ -100,7 +102,9 @@ private Q_SLOTS:
             sent += chunk.size();
             answer += socket->readAll();
         }
-        QTRY_VERIFY_WITH_TIMEOUT((answer += socket->readAll()).contains("\r\n\r\n") || socket->state() != QAbstractSocket::ConnectedState, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket->readAll()).contains("\r\n\r\n")
+                                     || socket->state() != QAbstractSocket::ConnectedState,
+                                 10000);
         answer += socket->readAll();
         QCOMPARE(statusOf(answer), 413);
         QVERIFY2(sent < everything / 4, qPrintable(QString::number(sent)));
@@ -117,8 +121,9 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(service.start(&error), qPrintable(error));
         for (int i = 0; i < 4; ++i) {
-            QVERIFY(service.put(u"users"_s, u"u%1"_s.arg(i),
-                                {{"phone", "+915550000000"}, {"password", "pw" + std::to_string(i)}, {"is_deleted", 0}}));
+            QVERIFY(service.put(
+                u"users"_s, u"u%1"_s.arg(i),
+                {{"phone", "+915550000000"}, {"password", "pw" + std::to_string(i)}, {"is_deleted", 0}}));
         }
 
         // Several managers: each opens at most six connections to one host.
@@ -127,15 +132,16 @@ private Q_SLOTS:
         for (int m = 0; m < 3; ++m) {
             managers.push_back(std::make_unique<QNetworkAccessManager>());
             for (int i = 0; i < 6; ++i) {
-                QNetworkRequest request{QUrl(service.baseUrl()
-                                             + u"rest/users?wheres[phone]=%2B915550000000&wheres[password]=pw3"_s)};
+                QNetworkRequest request{QUrl(
+                    service.baseUrl() + u"rest/users?wheres[phone]=%2B915550000000&wheres[password]=pw3"_s)};
                 request.setRawHeader("X-API-KEY", service.apiKey().toUtf8());
                 replies.push_back(managers.back()->get(request));
             }
         }
         QCOMPARE(api(service, u"rest/courses"_s).status, 200);
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); }),
+            60000);
         int matched = 0, refused = 0;
         for (QNetworkReply *reply : replies) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,6 +1,8 @@
 // The sign-in, sign-up, device-link, account-setup and profile screens,
 // driven as a user would against a real qn-service.
 
+#include "e2e/screen_harness.h"
+#include "fixtures/fake_platform.h"
 #include "ui/auth/auth_scaffold.h"
 #include "ui/auth/document_page.h"
 #include "ui/auth/edit_account_screen.h"
@@ -14,9 +16,6 @@
 #include "ui/widgets/phone_input.h"
 #include "ui/widgets/select_box.h"
 #include "ui/widgets/text_field.h"
-
-#include "e2e/screen_harness.h"
-#include "fixtures/fake_platform.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -85,12 +84,13 @@ private Q_SLOTS:
         QTest::newRow("empty") << u"IN"_s << QString() << u"Mobile number is required"_s << QString();
         QTest::newRow("only spaces") << u"IN"_s << u"   "_s << u"Mobile number is required"_s << QString();
         QTest::newRow("too short") << u"IN"_s << u"98765"_s << u"Mobile number is invalid"_s << QString();
-        QTest::newRow("indian landline") << u"IN"_s << u"1123456789"_s << u"Mobile number is invalid"_s << QString();
+        QTest::newRow("indian landline")
+            << u"IN"_s << u"1123456789"_s << u"Mobile number is invalid"_s << QString();
         QTest::newRow("indian mobile") << u"IN"_s << u"98765 43210"_s << QString() << u"+919876543210"_s;
-        QTest::newRow("indian mobile for Britain") << u"GB"_s << u"9876543210"_s << u"Mobile number is invalid"_s
-                                                   << QString();
-        QTest::newRow("british mobile with trunk 0") << u"GB"_s << u"07400 123456"_s << QString()
-                                                     << u"+447400123456"_s;
+        QTest::newRow("indian mobile for Britain")
+            << u"GB"_s << u"9876543210"_s << u"Mobile number is invalid"_s << QString();
+        QTest::newRow("british mobile with trunk 0")
+            << u"GB"_s << u"07400 123456"_s << QString() << u"+447400123456"_s;
         QTest::newRow("american number") << u"US"_s << u"201 555 0123"_s << QString() << u"+12015550123"_s;
     }
 
@@ -248,14 +248,16 @@ private Q_SLOTS:
     void signInOfExistingUserGoesHome()
     {
         const QString phone = m_ui->newPhone();
-        const QString id = m_ui->seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"}});
+        const QString id =
+            m_ui->seedUser({{"phone", phone.toStdString()}, {"password", "secret-1"}, {"name", "Asha"}});
         auto *screen = qobject_cast<PhoneLoginScreen *>(m_ui->show(Route::signIn()));
         type(screen->phoneInput()->numberField(), phone.mid(3));
         type(screen->passwordField()->edit(), u"secret-1"_s);
         QTest::keyClick(screen->passwordField()->edit(), Qt::Key_Return);
         QTRY_VERIFY(m_ui->top<HomeScreen>());
         QCOMPARE(m_ui->router.depth(), 1);
-        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"), SharedPreferencesServices::deviceUuid());
+        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"),
+                 SharedPreferencesServices::deviceUuid());
     }
 
     void signInAndSignUpReplaceEachOther()
@@ -277,8 +279,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirmationMessage");
         QTest::newRow("mismatch") << u"secret-1"_s << u"secret-2"_s << QString()
                                   << u"Password & Confirm password didn't match"_s;
-        QTest::newRow("empty confirmation") << u"secret-1"_s << QString() << QString() << u"Password is required"_s;
-        QTest::newRow("both empty") << QString() << QString() << u"Password is required"_s << u"Password is required"_s;
+        QTest::newRow("empty confirmation")
+            << u"secret-1"_s << QString() << QString() << u"Password is required"_s;
+        QTest::newRow("both empty") << QString() << QString() << u"Password is required"_s
+                                    << u"Password is required"_s;
     }
 
     void signUpValidators()
@@ -326,8 +330,10 @@ private Q_SLOTS:
 
     void deviceLinkForAnAccountBoundElsewhere()
     {
-        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()}, {"password", "secret-1"},
-                                           {"name", "Asha"}, {"device_id", "0f6c2d7e-94a1-4c38-b3f5-6f0e9d1a2b3c"}});
+        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
+                                           {"password", "secret-1"},
+                                           {"name", "Asha"},
+                                           {"device_id", "0f6c2d7e-94a1-4c38-b3f5-6f0e9d1a2b3c"}});
         SharedPreferencesServices::setUid(id);
         SharedPreferencesServices::setIsLoggedIn(true);
         m_ui->show(Route::home());
@@ -337,7 +343,8 @@ private Q_SLOTS:
         QCOMPARE(m_ui->router.depth(), 1);
         QVERIFY(screen->notMatched());
         QCOMPARE(screen->titleText(), u"Device Not Matched !"_s);
-        QVERIFY(screen->messageText().startsWith(u"This device does not match the one previously used to log in."_s));
+        QVERIFY(screen->messageText().startsWith(
+            u"This device does not match the one previously used to log in."_s));
         QCOMPARE(screen->findChildren<QPushButton *>().size(), 0);
         // The back action cannot leave it.
         QVERIFY(!m_ui->router.back());
@@ -346,8 +353,10 @@ private Q_SLOTS:
 
     void deviceLinkForAnUnboundAccount()
     {
-        const QString id = m_ui->seedUser(
-            {{"phone", m_ui->newPhone().toStdString()}, {"password", "secret-1"}, {"name", "Asha"}, {"device_id", ""}});
+        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
+                                           {"password", "secret-1"},
+                                           {"name", "Asha"},
+                                           {"device_id", ""}});
         SharedPreferencesServices::setUid(id);
         SharedPreferencesServices::setIsLoggedIn(true);
         m_ui->show(Route::home());
@@ -366,7 +375,8 @@ private Q_SLOTS:
         click(screen->linkButton());
         QTRY_VERIFY(m_ui->top<HomeScreen>());
         QCOMPARE(m_ui->router.depth(), 1);
-        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"), SharedPreferencesServices::deviceUuid());
+        QCOMPARE(ScreenHarness::text(m_ui->storedUser(id), "device_id"),
+                 SharedPreferencesServices::deviceUuid());
     }
 
     void deviceLinkReLoginSignsOut()
@@ -387,15 +397,18 @@ private Q_SLOTS:
     // An administrator is never sent to the device-link screen.
     void administratorNeverSeesDeviceLink()
     {
-        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()}, {"password", "secret-1"},
-                                           {"name", "Staff"}, {"is_admin", 1},
+        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
+                                           {"password", "secret-1"},
+                                           {"name", "Staff"},
+                                           {"is_admin", 1},
                                            {"device_id", "0f6c2d7e-94a1-4c38-b3f5-6f0e9d1a2b3c"}});
         SharedPreferencesServices::setUid(id);
         SharedPreferencesServices::setIsLoggedIn(true);
         auto *home = m_ui->show(Route::home());
         QCoro::waitFor(m_ui->auth->init());
         QCOMPARE(m_ui->router.top(), home);
-        QVERIFY(!m_ui->navigator.replacedRoutes().contains(Route::setupDevice(SharedPreferencesServices::deviceUuid())));
+        QVERIFY(!m_ui->navigator.replacedRoutes().contains(
+            Route::setupDevice(SharedPreferencesServices::deviceUuid())));
         QVERIFY(AuthController::isAdminUser());
         ScreenHarness::snap(m_ui->router.window(), u"home_admin"_s);
     }
@@ -405,7 +418,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("terms");
         QTest::addColumn<bool>("age");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("terms unticked, age ticked") << false << true << u"Please accept terms and conditions !"_s;
+        QTest::newRow("terms unticked, age ticked")
+            << false << true << u"Please accept terms and conditions !"_s;
         QTest::newRow("nothing ticked") << false << false << u"Please accept terms and conditions !"_s;
         QTest::newRow("age unticked") << true << false << u"Please accept you're older than 18!"_s;
     }
@@ -442,9 +456,10 @@ private Q_SLOTS:
                                                 << QStringList{QString(), QString(), QString()};
         QTest::newRow("7 characters") << u"+919876500099"_s << u"Asha"_s << u"1234567"_s
                                       << QStringList{QString(), QString(), u"Please enter Password"_s};
-        QTest::newRow("no number handed") << QString() << QString() << QString()
-                                          << QStringList{u"Please enter name"_s, u"Please enter phone number"_s,
-                                                         u"Please enter Password"_s};
+        QTest::newRow("no number handed")
+            << QString() << QString() << QString()
+            << QStringList{u"Please enter name"_s, u"Please enter phone number"_s,
+                           u"Please enter Password"_s};
     }
 
     void setupFormRules()
@@ -457,7 +472,8 @@ private Q_SLOTS:
         form.setValues({name, phone, password, {}, {}, {}, {}});
         QVERIFY(form.phoneField()->edit()->isReadOnly());
         QCOMPARE(form.validate(), messages == QStringList({QString(), QString(), QString()}));
-        QCOMPARE((QStringList{form.nameField()->error(), form.phoneField()->error(), form.passwordField()->error()}),
+        QCOMPARE((QStringList{form.nameField()->error(), form.phoneField()->error(),
+                              form.passwordField()->error()}),
                  messages);
     }
 
@@ -498,9 +514,14 @@ private Q_SLOTS:
     // Editing the own profile: the record's values, sentence case, and "Done" saves into the right members.
     void editOwnProfile()
     {
-        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()}, {"password", "secret-1"},
-                                           {"name", "ASHA  RAO"}, {"class", "NA"}, {"city", "Civil"},
-                                           {"email", "asha@example.org"}, {"university", "VTU"}, {"collage", "RVCE"}});
+        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
+                                           {"password", "secret-1"},
+                                           {"name", "ASHA  RAO"},
+                                           {"class", "NA"},
+                                           {"city", "Civil"},
+                                           {"email", "asha@example.org"},
+                                           {"university", "VTU"},
+                                           {"collage", "RVCE"}});
         SharedPreferencesServices::setUid(id);
         auto *screen = qobject_cast<EditAccountScreen *>(m_ui->show(Route::editAccount(Json::object())));
         QVERIFY(screen);

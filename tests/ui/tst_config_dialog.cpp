@@ -2,21 +2,20 @@
 // ui navigator and handled as a user would: Escape, clicks outside the card,
 // "Update Now" (recorded by a fake URL launcher) and "Close".
 
-#include "ui/app/ui_navigator.h"
 #include "core/auth/config_warning_popup.h"
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
-#include "fixtures/fake_platform.h"
 #include "core/models/config_model.h"
-#include "ui/navigation/router_view.h"
+#include "fixtures/fake_platform.h"
 #include "platform/platform_registry.h"
+#include "ui/app/ui_navigator.h"
+#include "ui/navigation/router_view.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/my_text.h"
 #include "ui/widgets/config_warning_dialog.h"
 
-#include <QCoroTask>
-
 #include <QApplication>
+#include <QCoroTask>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -39,17 +38,17 @@ private:
 
     ConfigModel record(bool maintenance, bool force, const char *androidVersion)
     {
-        Json json = {{"id", "5eed0001-0000-4000-8000-000000000001"}, {"categories", "[]"}, {"departments", "[]"},
-                     {"isMentanance", maintenance ? 1 : 0}, {"isForceUpdate", force ? 1 : 0}};
+        Json json = {{"id", "5eed0001-0000-4000-8000-000000000001"},
+                     {"categories", "[]"},
+                     {"departments", "[]"},
+                     {"isMentanance", maintenance ? 1 : 0},
+                     {"isForceUpdate", force ? 1 : 0}};
         if (androidVersion)
             json["androidVersion"] = androidVersion;
         return ConfigModel::fromJson(json);
     }
 
-    void clickOutside()
-    {
-        QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(5, 5));
-    }
+    void clickOutside() { QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(5, 5)); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -3,18 +3,17 @@
 // a recording web view, and once with the desktop's real web view against a
 // real qn-service.
 
-#include "ui/auth/document_page.h"
 #include "core/config/installation_settings.h"
-#include "ui/navigation/router_view.h"
-#include "platform/platform_registry.h"
-#include "ui/theme/app_theme.h"
-#include "ui/theme/top_bar.h"
-
 #include "e2e/screen_harness.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
+#include "platform/platform_registry.h"
 #include "plugins/desktop_web_navigation.h"
 #include "plugins/desktop_web_view_module.h"
+#include "ui/auth/document_page.h"
+#include "ui/navigation/router_view.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/top_bar.h"
 
 #include <QApplication>
 #include <QFile>
@@ -161,7 +160,8 @@ private Q_SLOTS:
 
         platform.urlLauncher.result = false;
         QTest::mouseClick(page->openButton(), Qt::LeftButton);
-        QCOMPARE(page->statusText(), u"The document could not be opened in your browser. Please try again."_s);
+        QCOMPARE(page->statusText(),
+                 u"The document could not be opened in your browser. Please try again."_s);
 
         QTest::mouseClick(page->retryButton(), Qt::LeftButton);
         QVERIFY(page->loading());
@@ -202,7 +202,8 @@ private Q_SLOTS:
         auto *page = open<TermsAndCond>();
         QVERIFY(!page->loading());
         QVERIFY(!page->webView());
-        QCOMPARE(page->statusText(), u"This document cannot be shown here. You can read it in your browser."_s);
+        QCOMPARE(page->statusText(),
+                 u"This document cannot be shown here. You can read it in your browser."_s);
         QVERIFY(!page->retryButton()->isVisibleTo(page));
         ScreenHarness::snap(page, u"terms_no_web_view"_s);
         QTest::mouseClick(page->openButton(), Qt::LeftButton);
@@ -235,7 +236,8 @@ private Q_SLOTS:
         auto *page = open<TermsAndCond>();
         QVERIFY(!page->webView());
         QVERIFY(!page->loading());
-        QCOMPARE(page->statusText(), u"This document cannot be shown here. You can read it in your browser."_s);
+        QCOMPARE(page->statusText(),
+                 u"This document cannot be shown here. You can read it in your browser."_s);
         QTest::mouseClick(page->openButton(), Qt::LeftButton);
         QCOMPARE(platform.urlLauncher.opened, QList<QUrl>{kTerms});
     }

@@ -2,21 +2,20 @@
 // layout and grid breakpoints, the banner carousel, the cards and the
 // administrator's controls, and the empty-list placeholder's texts.
 
+#include "core/config/installation_settings.h"
+#include "core/log.h"
+#include "e2e/screen_harness.h"
 #include "ui/home/course_card.h"
 #include "ui/home/course_grid.h"
 #include "ui/home/home_page.h"
 #include "ui/home/home_routes.h"
 #include "ui/home/home_screen.h"
 #include "ui/home/mock_test_tile.h"
-#include "core/config/installation_settings.h"
-#include "core/log.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/carousel.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/no_data_widget.h"
-
-#include "e2e/screen_harness.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -45,16 +44,19 @@ private Q_SLOTS:
         m_ui = std::make_unique<ScreenHarness>();
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
-        const QStringList courses{u"Computer Science"_s, u"Mechanical Engineering"_s, u"Electronics and Communication"_s};
-        const QList<QColor> colours{QColor(0x30, 0x70, 0xC5), QColor(0xC5, 0x6A, 0x30), QColor(0x2E, 0x8B, 0x57)};
+        const QStringList courses{u"Computer Science"_s, u"Mechanical Engineering"_s,
+                                  u"Electronics and Communication"_s};
+        const QList<QColor> colours{QColor(0x30, 0x70, 0xC5), QColor(0xC5, 0x6A, 0x30),
+                                    QColor(0x2E, 0x8B, 0x57)};
         for (int i = 0; i < courses.size(); ++i) {
             const QString id = u"c0000000-0000-4000-8000-00000000000%1"_s.arg(i + 1);
             QVERIFY(m_ui->service.put(
                 u"courses"_s, id,
                 Json{{"id", id.toStdString()},
                      {"name", courses[i].toStdString()},
-                     {"description", "Lecture notes, recorded classes and question papers for every semester of the "
-                                     "programme, kept up to date by the teachers."},
+                     {"description",
+                      "Lecture notes, recorded classes and question papers for every semester of the "
+                      "programme, kept up to date by the teachers."},
                      {"image", picture(u"course%1.png"_s.arg(i), colours[i], courses[i]).toStdString()}}));
         }
         for (int i = 0; i < 2; ++i)
@@ -77,7 +79,8 @@ private Q_SLOTS:
         page.resize(1280, 720);
         page.show();
         QCOMPARE(page.shownCourseNames(),
-                 (QStringList{u"Computer Science"_s, u"Mechanical Engineering"_s, u"Electronics and Communication"_s}));
+                 (QStringList{u"Computer Science"_s, u"Mechanical Engineering"_s,
+                              u"Electronics and Communication"_s}));
         QTest::keyClicks(page.searchBox(), u"COMPUTER"_s);
         QCOMPARE(page.shownCourseNames(), QStringList{u"Computer Science"_s});
         page.searchBox()->clear();
@@ -336,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(!shell->addCourseButton());
         QCOMPARE(shell->selectedIndex(), 0);
         QVERIFY(qobject_cast<HomePage *>(shell->currentPage()));
-        const QStringList labels{u"Home"_s, u"My Courses"_s, u"Notification"_s, u"Downloads"_s, u"Settings"_s};
+        const QStringList labels{u"Home"_s, u"My Courses"_s, u"Notification"_s, u"Downloads"_s,
+                                 u"Settings"_s};
         for (int i = 0; i < HomeScreen::kPageCount; ++i)
             QCOMPARE(shell->navItem(i)->text(), labels[i]);
         QTRY_VERIFY(!m_ui->home->loading());
@@ -390,16 +394,18 @@ private Q_SLOTS:
         using K = NoDataWidget::Kind;
         QTest::newRow("departments") << int(K::Departments) << u"No departments found !"_s
                                      << u"No departments were not added by teacher"_s;
-        QTest::newRow("my semesters") << int(K::MySemesters) << u"No semester's found !"_s
-                                      << u"No Semesters are subscribed by you"_s;
+        QTest::newRow("my semesters")
+            << int(K::MySemesters) << u"No semester's found !"_s << u"No Semesters are subscribed by you"_s;
         QTest::newRow("semesters") << int(K::Semesters) << u"No semester's found !"_s
                                    << u"No Semesters were not added by teacher"_s;
         QTest::newRow("subjects") << int(K::Subjects) << u"No subject's found !"_s
                                   << u"No subjects were not added by teacher"_s;
         QTest::newRow("recorded classes") << int(K::RecordedClasses) << u"No recorded classes found !"_s
                                           << u"No recorded classes were not added by teacher"_s;
-        QTest::newRow("notes") << int(K::Notes) << u"No note's found !"_s << u"No notes were not added by teacher"_s;
-        QTest::newRow("mcqs") << int(K::Mcqs) << u"No mcq's found !"_s << u"No mcq were not added by teacher"_s;
+        QTest::newRow("notes") << int(K::Notes) << u"No note's found !"_s
+                               << u"No notes were not added by teacher"_s;
+        QTest::newRow("mcqs") << int(K::Mcqs) << u"No mcq's found !"_s
+                              << u"No mcq were not added by teacher"_s;
         QTest::newRow("mock tests") << int(K::MockTests) << u"No mock tests found !"_s
                                     << u"No mock tests were not added by teacher"_s;
         QTest::newRow("transactions") << int(K::Transactions) << u"No transactions found !"_s
@@ -434,8 +440,8 @@ private:
         QFont font;
         font.setPixelSize(48);
         painter.setFont(font);
-        painter.drawText(image.rect().adjusted(24, 24, -24, -24), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
-                         caption);
+        painter.drawText(image.rect().adjusted(24, 24, -24, -24),
+                         Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, caption);
         painter.end();
         image.save(QDir(m_ui->service.mediaDir()).filePath(name));
         return m_ui->service.uploadsUrl() + name;
@@ -446,7 +452,8 @@ private:
         const QString id = u"b0000000-0000-4000-8000-00000000000%1"_s.arg(i);
         const QString image = picture(u"banner%1.png"_s.arg(i), QColor::fromHsv((i * 70) % 360, 160, 200),
                                       u"Semester %1 classes are live"_s.arg(i + 1));
-        return m_ui->service.put(u"banners"_s, id, Json{{"id", id.toStdString()}, {"image", image.toStdString()}});
+        return m_ui->service.put(u"banners"_s, id,
+                                 Json{{"id", id.toStdString()}, {"image", image.toStdString()}});
     }
 
     bool removeBanner(int i)

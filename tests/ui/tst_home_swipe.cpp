@@ -2,6 +2,7 @@
 // qn-service: the events go through the window as a real pointer's would, so
 // the widget under the press grabs the pointer exactly as on a desktop.
 
+#include "e2e/screen_harness.h"
 #include "ui/home/course_card.h"
 #include "ui/home/course_grid.h"
 #include "ui/home/home_page.h"
@@ -11,8 +12,6 @@
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/carousel.h"
 #include "ui/widgets/drag_swipe.h"
-
-#include "e2e/screen_harness.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -128,8 +127,10 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("delta");
         QTest::newRow("right on the first page") << u"card"_s << QPoint(DragSwipe::kTurnDistance * 2, 0);
         QTest::newRow("short, on a card") << u"card"_s << QPoint(-(DragSwipe::kTurnDistance - 20), 0);
-        QTest::newRow("vertical") << u"tagline"_s << QPoint(-(DragSwipe::kTurnDistance + 20), DragSwipe::kTurnDistance * 3);
-        QTest::newRow("selecting text in the search box") << u"search"_s << QPoint(-DragSwipe::kTurnDistance * 2, 0);
+        QTest::newRow("vertical") << u"tagline"_s
+                                  << QPoint(-(DragSwipe::kTurnDistance + 20), DragSwipe::kTurnDistance * 3);
+        QTest::newRow("selecting text in the search box")
+            << u"search"_s << QPoint(-DragSwipe::kTurnDistance * 2, 0);
     }
 
     // None of these turns the page, and none opens the card it started on.
@@ -140,10 +141,11 @@ private Q_SLOTS:
         HomePage *page = homePage();
         if (start == u"search"_s)
             QTest::keyClicks(page->searchBox(), u"Course"_s);
-        QWidget *from = start == u"card"_s      ? static_cast<QWidget *>(page->courseGrid()->cards().first())
-                        : start == u"tagline"_s ? static_cast<QWidget *>(page->tagline())
-                                                : static_cast<QWidget *>(page->searchBox());
-        const QPoint at = start == u"search"_s ? QPoint(from->width() - 40, from->height() / 2) : QPoint(40, 20);
+        QWidget *from = start == u"card"_s ? static_cast<QWidget *>(page->courseGrid()->cards().first())
+            : start == u"tagline"_s        ? static_cast<QWidget *>(page->tagline())
+                                           : static_cast<QWidget *>(page->searchBox());
+        const QPoint at =
+            start == u"search"_s ? QPoint(from->width() - 40, from->height() / 2) : QPoint(40, 20);
         drag(from, at, delta);
         QCOMPARE(m_shell->selectedIndex(), 0);
         QCOMPARE(homePage(), page);
@@ -178,7 +180,8 @@ private Q_SLOTS:
         auto *veil = page->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly);
         QVERIFY(veil);
         QCOMPARE(veil->geometry(), page->rect());
-        QVERIFY(!m_ui->router.window()->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly));
+        QVERIFY(
+            !m_ui->router.window()->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly));
         ScreenHarness::snap(m_ui->router.window(), u"home_loading_veil"_s);
         QTest::mouseClick(m_shell->navItem(3), Qt::LeftButton);
         QCOMPARE(m_shell->selectedIndex(), 3);
@@ -236,7 +239,10 @@ private Q_SLOTS:
     }
 
 private:
-    HomePage *homePage() const { return m_shell ? qobject_cast<HomePage *>(m_shell->currentPage()) : nullptr; }
+    HomePage *homePage() const
+    {
+        return m_shell ? qobject_cast<HomePage *>(m_shell->currentPage()) : nullptr;
+    }
 
     std::unique_ptr<ScreenHarness> m_ui;
     QPointer<HomeScreen> m_shell;

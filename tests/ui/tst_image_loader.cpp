@@ -2,15 +2,13 @@
 // sizes as decoded, pictures too large for the screen, and every way a
 // picture can fail to arrive.
 
-#include "ui/widgets/image_loader.h"
-
 #include "core/net/network_policy.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/scripted_responder.h"
-
-#include <QCoroTask>
+#include "ui/widgets/image_loader.h"
 
 #include <QBuffer>
+#include <QCoroTask>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -89,8 +87,8 @@ private Q_SLOTS:
     {
         QFETCH(QSize, served);
         QFETCH(QSize, decoded);
-        const QUrl url = servePicture(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".png"_s,
-                                      served);
+        const QUrl url = servePicture(
+            QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".png"_s, served);
         QVERIFY(url.isValid());
         QObject receiver;
         const auto arrival = fetch(url, &receiver);
@@ -115,7 +113,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        const QUrl url = name.isEmpty() ? QUrl(m_service.uploadsUrl() + u"no-such-picture.png"_s) : serve(name, bytes);
+        const QUrl url =
+            name.isEmpty() ? QUrl(m_service.uploadsUrl() + u"no-such-picture.png"_s) : serve(name, bytes);
         QObject receiver;
         const auto arrival = fetch(url, &receiver);
         QTRY_VERIFY(arrival->image.has_value());
@@ -147,7 +146,8 @@ private Q_SLOTS:
         host.respondAlways(ScriptedResponder::Reply::trickle("image/png", QByteArray(4096, 'p'), 50));
 
         QObject receiver;
-        const auto arrival = fetch(QUrl(u"http://127.0.0.1:%1/pictures/slow.png"_s.arg(host.port())), &receiver);
+        const auto arrival =
+            fetch(QUrl(u"http://127.0.0.1:%1/pictures/slow.png"_s.arg(host.port())), &receiver);
         QTRY_VERIFY(arrival->image.has_value());
         QVERIFY(arrival->image->isNull());
         QCOMPARE(host.requests().size(), 1);

@@ -42,7 +42,7 @@ namespace {
 bool near(const QColor &a, const QColor &b, int tolerance = 6)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
+        && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 QWheelEvent wheelDown(QWidget *over)
@@ -120,7 +120,8 @@ private Q_SLOTS:
         if (shadow) {
             // Depth 8: it shows below the button, on the page.
             const QImage shot = window.widget.grab().toImage();
-            const QPoint below = button->mapTo(&window.widget, QPoint(button->width() / 2, button->height() + 3));
+            const QPoint below =
+                button->mapTo(&window.widget, QPoint(button->width() / 2, button->height() + 3));
             QVERIFY(!near(shot.pixelColor(below), Qt::white, 2));
             // A button that turns flat loses it.
             button->setProperty("variant", u"outlined"_s);
@@ -159,8 +160,8 @@ private Q_SLOTS:
         const QImage shot = card->grab().toImage();
         QVERIFY(near(shot.pixelColor(100, 60), AppTheme::pageBackground(), 1));
         // The corner is cut by the radius; four pixels in, the card is there.
-        QVERIFY(near(window.widget.grab().toImage().pixelColor(card->mapTo(&window.widget, QPoint(0, 0))), Qt::white,
-                     30));
+        QVERIFY(near(window.widget.grab().toImage().pixelColor(card->mapTo(&window.widget, QPoint(0, 0))),
+                     Qt::white, 30));
         QVERIFY(near(shot.pixelColor(6, 60), AppTheme::pageBackground(), 1));
     }
 
@@ -182,7 +183,8 @@ private Q_SLOTS:
         QVERIFY(window.show());
         QStyleOptionButton option;
         option.initFrom(toggle);
-        const QRect indicator = toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+        const QRect indicator =
+            toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
         // The side of the track the thumb is not on.
         const QPoint track(checked ? indicator.left() + 5 : indicator.right() - 5, indicator.center().y());
         const QColor colour = toggle->grab().toImage().pixelColor(track);
@@ -267,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(box->currentIndex(), 1);
     }
 
-    // The country box keeps the calling code in view however narrow; an empty selector shows its hint in grey.
+    // The country box keeps the calling code in view however narrow; an empty selector shows its hint in
+    // grey.
     void selectorsLookLikeFields()
     {
         PhoneInput phone;
@@ -316,8 +319,8 @@ private Q_SLOTS:
         QVERIFY(window.show());
         auto *view = new ConfirmDialogView(&window.widget,
                                            ConfirmDialog{u"Confirm Delete ?"_s,
-                                                         u"Are you sure you want to delete this item?"_s, u"Delete"_s,
-                                                         u"Cancel"_s});
+                                                         u"Are you sure you want to delete this item?"_s,
+                                                         u"Delete"_s, u"Cancel"_s});
         QSignalSpy answered(view, &ModalOverlay::finished);
         view->open();
         auto *title = view->findChild<QLabel *>(u"title"_s);
@@ -334,7 +337,8 @@ private Q_SLOTS:
         QVERIFY(near(confirm.pixelColor(8, confirm.height() / 2), AppTheme::error(), 4));
         const QImage shot = window.widget.grab().toImage();
         const QPoint cancel = view->cancelButton()->mapTo(&window.widget, QPoint(0, 0));
-        QVERIFY(near(shot.pixelColor(cancel + QPoint(view->cancelButton()->width() / 2, 0)), AppTheme::accent(), 30));
+        QVERIFY(near(shot.pixelColor(cancel + QPoint(view->cancelButton()->width() / 2, 0)),
+                     AppTheme::accent(), 30));
         QVERIFY(near(shot.pixelColor(cancel + QPoint(10, view->cancelButton()->height() / 2)), Qt::white, 4));
         snap(&window.widget, u"confirm_delete"_s);
         QTest::mouseClick(view->confirmButton(), Qt::LeftButton);

@@ -3,14 +3,16 @@
 // the window is drawn (each exactly once, however often it is drawn again),
 // and an administrator's controls when the application starts signed in.
 
-#include "ui/app/main_app.h"
-
 #include "core/app_providers.h"
 #include "core/auth/auth_controller.h"
 #include "core/config/installation_settings.h"
 #include "core/home/home_provider.h"
 #include "core/models/course.h"
 #include "core/services/shared_preferences_services.h"
+#include "fixtures/fake_platform.h"
+#include "fixtures/qn_service.h"
+#include "fixtures/service_spy.h"
+#include "ui/app/main_app.h"
 #include "ui/home/course_card.h"
 #include "ui/home/course_grid.h"
 #include "ui/home/home_page.h"
@@ -19,15 +21,11 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/image_loader.h"
 
-#include "fixtures/fake_platform.h"
-#include "fixtures/qn_service.h"
-#include "fixtures/service_spy.h"
-
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -120,7 +118,8 @@ private Q_SLOTS:
         QVERIFY(page);
         const auto deleteShown = [page] {
             const QList<CourseCard *> &cards = page->courseGrid()->cards();
-            return !cards.isEmpty() && cards.first()->deleteButton() && cards.first()->deleteButton()->isVisible();
+            return !cards.isEmpty() && cards.first()->deleteButton()
+                && cards.first()->deleteButton()->isVisible();
         };
         QTRY_VERIFY(deleteShown());
 

@@ -2,10 +2,9 @@
 // qn-service: shown only while something waits, and "Try again" writes it.
 
 #include "core/home/pending_payments.h"
+#include "e2e/screen_harness.h"
 #include "ui/home/home_page.h"
 #include "ui/home/pending_payments_notice.h"
-
-#include "e2e/screen_harness.h"
 
 #include <QFile>
 #include <QLabel>
@@ -23,7 +22,7 @@ PendingRecord transaction(const QString &order, const QString &payment)
     record["description"] = "Subscription";
     record["ref"] = payment.toStdString();
     record["status"] = "SUCCESS";
-    return PendingRecord { u"transactions"_s, order, record, payment };
+    return PendingRecord{u"transactions"_s, order, record, payment};
 }
 
 } // namespace
@@ -71,7 +70,7 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(!notice->isVisible());
         QVERIFY(retry->isEnabled());
-        for (const char *id : { "order_N1", "order_N2" }) {
+        for (const char *id : {"order_N1", "order_N2"}) {
             const Json stored = m_ui->service.getJson(u"rest/transactions/"_s + QString::fromLatin1(id));
             QVERIFY2(stored.contains("data") && stored.at("data").is_object(), id);
         }
@@ -80,9 +79,10 @@ private Q_SLOTS:
 
     void oneWaitingPaymentReadsInTheSingular()
     {
-        QVERIFY(PendingPayments().add({ transaction(u"order_S1"_s, u"pay_S1"_s) }).ok());
+        QVERIFY(PendingPayments().add({transaction(u"order_S1"_s, u"pay_S1"_s)}).ok());
         PendingPaymentsNotice notice;
-        QCOMPARE(notice.findChild<QLabel *>(u"pendingTitle"_s)->text(), u"A payment is waiting to be recorded"_s);
+        QCOMPARE(notice.findChild<QLabel *>(u"pendingTitle"_s)->text(),
+                 u"A payment is waiting to be recorded"_s);
         QVERIFY(!notice.isHidden());
     }
 

@@ -26,7 +26,8 @@ private Q_SLOTS:
         ScriptedResponder channel;
         QVERIFY(channel.start());
         channel.setHandler([](const ScriptedResponder::Request &request) {
-            return request.path.endsWith("/subscribe") ? Reply::redirect("/public/api/push/moved") : Reply::hang();
+            return request.path.endsWith("/subscribe") ? Reply::redirect("/public/api/push/moved")
+                                                       : Reply::hang();
         });
         Json options = Json::object();
         options["url"] = QString(channel.baseUrl() + u"push/subscribe"_s).toStdString();

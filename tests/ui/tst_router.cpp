@@ -2,8 +2,8 @@
 // close, history cleared by pushReplacementAll, refused conditional pushes,
 // the back action, and the navigator core talks through.
 
-#include "ui/app/ui_navigator.h"
 #include "core/config/routes.h"
+#include "ui/app/ui_navigator.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/navigation/sise_pp.h"
@@ -12,9 +12,8 @@
 #include "ui/theme/my_text.h"
 #include "ui/widgets/toast.h"
 
-#include <QCoroTask>
-
 #include <QApplication>
+#include <QCoroTask>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -45,10 +44,7 @@ private:
     void pressBack() { QTest::keyClick(m_router->top(), Qt::Key_Escape); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppTheme::main(*qApp);
-    }
+    void initTestCase() { AppTheme::main(*qApp); }
 
     void init()
     {
@@ -229,7 +225,8 @@ private Q_SLOTS:
         navigator.showToast(u"Saved"_s);
         QCOMPARE(Toast::current(m_window.get())->text(), u"Saved"_s);
 
-        auto asked = navigator.confirm({u"Confirm Delete ?"_s, u"It cannot be undone."_s, u"Delete"_s, u"Cancel"_s});
+        auto asked =
+            navigator.confirm({u"Confirm Delete ?"_s, u"It cannot be undone."_s, u"Delete"_s, u"Cancel"_s});
         auto *confirm = m_window->findChild<QPushButton *>(u"confirm"_s);
         QVERIFY(confirm);
         QCOMPARE(confirm->text(), u"Delete"_s);
@@ -270,7 +267,8 @@ private Q_SLOTS:
             {MyText::title(u"Login"_s, {.size = 22}), 22, QFont::Bold},
             {MyText::subtitle(u"Enter your phone number to proceed"_s), 14, QFont::Normal},
             {MyText::captions(u"Agree"_s, {.size = 11}), 11, QFont::Normal},
-            {MyText::styled(u"Heavy"_s, MyText::subtitleStyle({.size = 30, .weight = QFont::Black})), 30, QFont::Black},
+            {MyText::styled(u"Heavy"_s, MyText::subtitleStyle({.size = 30, .weight = QFont::Black})), 30,
+             QFont::Black},
         };
         // Cards give themselves a sheet of their own, as most screens do.
         auto *card = new QFrame(m_router->top());

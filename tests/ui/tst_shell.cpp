@@ -1,9 +1,9 @@
 // The host's decisions (window arithmetic, frame theme, arguments) and the
 // application library started through its entry as the host starts it.
 
-#include "platform/host_context.h"
-#include "host_decisions.h"
 #include "fixtures/fake_platform.h"
+#include "host_decisions.h"
+#include "platform/host_context.h"
 
 #include <QApplication>
 #include <QLibrary>
@@ -41,8 +41,9 @@ private Q_SLOTS:
         QFETCH(QSize, physical);
         QFETCH(QPoint, origin);
         const double scale = HostDecisions::scaleFactor(dpi);
-        QCOMPARE(HostDecisions::scaled(QSize(HostDecisions::kWindowWidth, HostDecisions::kWindowHeight), scale),
-                 physical);
+        QCOMPARE(
+            HostDecisions::scaled(QSize(HostDecisions::kWindowWidth, HostDecisions::kWindowHeight), scale),
+            physical);
         QCOMPARE(QPoint(HostDecisions::scaled(HostDecisions::kOriginX, scale),
                         HostDecisions::scaled(HostDecisions::kOriginY, scale)),
                  origin);
@@ -70,12 +71,18 @@ private Q_SLOTS:
 
     void argumentsReachTheApplicationAsUtf8()
     {
-        const std::vector<std::u16string> commandLine = {
-            u"C:\\Program Files\\qn.exe", u"--open", u"Müller", u"日本語", u"\U0001F600",
-            std::u16string(1, char16_t(0xD800)) + u"x", std::u16string(1, char16_t(0xDC00)), u""};
+        const std::vector<std::u16string> commandLine = {u"C:\\Program Files\\qn.exe",
+                                                         u"--open",
+                                                         u"Müller",
+                                                         u"日本語",
+                                                         u"\U0001F600",
+                                                         std::u16string(1, char16_t(0xD800)) + u"x",
+                                                         std::u16string(1, char16_t(0xDC00)),
+                                                         u""};
         const std::vector<std::string> args = HostDecisions::entryArguments(commandLine);
-        const std::vector<std::string> expected = {"--open", "M\xC3\xBCller", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
-                                                   "\xF0\x9F\x98\x80", "", "", ""};
+        const std::vector<std::string> expected = {
+            "--open", "M\xC3\xBCller", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xF0\x9F\x98\x80", "", "",
+            ""};
         QCOMPARE(args, expected);
         QCOMPARE(HostDecisions::fromSystemEncoding("Müller"), std::string("M\xC3\xBCller"));
         QCOMPARE(HostDecisions::fromSystemEncoding("bad \xFF\xFE bytes"), std::string());
@@ -97,7 +104,8 @@ private Q_SLOTS:
         settings.close();
         qputenv("QUENLO_SETTINGS", settingsPath.toUtf8());
         // A fresh store: nobody signed in.
-        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/../Quenlo/Quenlo/preferences.ini"_s);
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                      + u"/../Quenlo/Quenlo/preferences.ini"_s);
 
         QLibrary library(QStringLiteral(QUENLO_APP_LIBRARY));
         QVERIFY2(library.load(), qPrintable(library.errorString()));

@@ -11,7 +11,6 @@
 #include "plugins/desktop_url_launcher.h"
 
 #include <QCoroTask>
-
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
@@ -45,11 +44,12 @@ public:
             return false;
         }
         // Anyone on this bus may own any name and talk to anyone.
-        const QString text = u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                             u" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                             u"<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                             u"<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                             u"<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"_s;
+        const QString text =
+            u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            u" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            u"<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+            u"<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            u"<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"_s;
         file.write(text.arg(m_dir.path()).toUtf8());
         file.close();
         m_daemon.start(u"dbus-daemon"_s, {u"--config-file="_s + config, u"--print-address"_s, u"--nofork"_s});
@@ -94,14 +94,14 @@ public:
     QList<Shown> shown;
 
 public Q_SLOTS:
-    uint Notify(const QString &app, uint replaces, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int)
+    uint Notify(const QString &app, uint replaces, const QString &, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
     {
         const uint id = replaces ? replaces : ++m_lastId;
         shown.append({id, app, replaces, summary, body, actions, hints});
         return id;
     }
-    void CloseNotification(uint) { }
+    void CloseNotification(uint) {}
     QStringList GetCapabilities() const { return {u"actions"_s, u"body"_s}; }
 
 Q_SIGNALS:
@@ -148,7 +148,8 @@ private Q_SLOTS:
             QDBusConnection::connectToBus(m_bus.address(), u"notification-server"_s));
         QVERIFY2(m_serverConnection->isConnected(), qPrintable(m_serverConnection->lastError().message()));
         QVERIFY(m_serverConnection->registerObject(u"/org/freedesktop/Notifications"_s, &m_server,
-                                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+                                                   QDBusConnection::ExportAllSlots
+                                                       | QDBusConnection::ExportAllSignals));
         QVERIFY(m_serverConnection->registerService(kNotifications));
     }
 
@@ -166,7 +167,8 @@ private Q_SLOTS:
         m_server.shown.clear();
 
         QCoro::waitFor(NotificationService::init());
-        QCoro::waitFor(NotificationService::show(PushMessage{std::nullopt, u"New notes"_s, u"Chapter 4 is up"_s, {}}));
+        QCoro::waitFor(
+            NotificationService::show(PushMessage{std::nullopt, u"New notes"_s, u"Chapter 4 is up"_s, {}}));
         QCOMPARE(m_server.shown.size(), 1);
         const FakeNotificationServer::Shown first = m_server.shown.constFirst();
         QCOMPARE(first.app, u"Quenlo"_s);
@@ -214,14 +216,16 @@ private Q_SLOTS:
         QVERIFY2(service.start(&error), qPrintable(error));
         DesktopPushClient push;
         QSignalSpy received(&push, &PushClient::messageReceived);
-        QCoro::waitFor(push.initialize({{"url", QString(service.baseUrl() + u"push/subscribe"_s).toStdString()},
-                                        {"apiKey", service.apiKey().toStdString()}}));
+        QCoro::waitFor(
+            push.initialize({{"url", QString(service.baseUrl() + u"push/subscribe"_s).toStdString()},
+                             {"apiKey", service.apiKey().toStdString()}}));
         QCoro::waitFor(push.subscribeToTopic(u"promo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(push.connected(), 5000);
 
         // Publish until the subscription is in place on the service's side.
         QTRY_VERIFY_WITH_TIMEOUT(
-            (publish(service, R"({"topic":"promo","title":"New notes","body":"Semester 3","data":{"id":"n1"}})"),
+            (publish(service,
+                     R"({"topic":"promo","title":"New notes","body":"Semester 3","data":{"id":"n1"}})"),
              !received.isEmpty()),
             5000);
         const PushMessage message = received.constFirst().constFirst().value<PushMessage>();
@@ -235,7 +239,9 @@ private Q_SLOTS:
         // so wait for the second one itself; the channel keeps the order.
         publish(service, R"({"topic":"other","title":"x"})");
         publish(service, R"({"topic":"promo","title":"second"})");
-        const auto titleAt = [&received](qsizetype i) { return received.at(i).constFirst().value<PushMessage>().title; };
+        const auto titleAt = [&received](qsizetype i) {
+            return received.at(i).constFirst().value<PushMessage>().title;
+        };
         QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty() && titleAt(received.size() - 1) == u"second"_s, 5000);
         for (qsizetype i = 0; i < received.size(); ++i)
             QVERIFY(titleAt(i) != u"x"_s);

@@ -9,7 +9,6 @@
 #include "core/services/rest_client.h"
 #include "core/services/shared_preferences_services.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,7 +32,8 @@ Json phoneWhere(const QString &phone)
 
 Json accountWhere(const QString &phone, const QString &password)
 {
-    return Json{{"phone", jsonread::toStd(phone)}, {"is_deleted", 0}, {"password", jsonread::toStd(password)}};
+    return Json{
+        {"phone", jsonread::toStd(phone)}, {"is_deleted", 0}, {"password", jsonread::toStd(password)}};
 }
 
 // The binding the start-up write-back saves: this device takes an account
@@ -72,8 +72,7 @@ bool meaningful(const QString &message)
 AuthController::AuthController(QObject *parent)
     : QObject(parent)
     , m_defaultErrorMessage(u"Internal server exception !"_s)
-{
-}
+{}
 
 AuthController *AuthController::create(QObject *parent)
 {
@@ -394,12 +393,14 @@ void AuthController::onError(const HttpFailure &failure)
     // A round trip through JSON text, as the body may have come in any form.
     std::optional<Json> body;
     if (failure.body)
-        body = Json::parse(failure.body->dump(-1, ' ', false, Json::error_handler_t::replace), nullptr, false);
+        body =
+            Json::parse(failure.body->dump(-1, ' ', false, Json::error_handler_t::replace), nullptr, false);
     if (body && body->is_object()) {
         QString text;
         const auto it = body->find("message");
         if (it != body->end() && !it->is_null())
-            text = it->is_string() ? jsonread::toQString(it->get<std::string>()) : jsonread::toQString(it->dump());
+            text = it->is_string() ? jsonread::toQString(it->get<std::string>())
+                                   : jsonread::toQString(it->dump());
         else if (failure.message)
             text = *failure.message;
         else
@@ -447,7 +448,8 @@ void AuthController::stopWithToast(const QString &message)
     toast(message);
 }
 
-QString AuthController::failureText(const QString &message, const std::optional<QString> &transportFailure) const
+QString AuthController::failureText(const QString &message,
+                                    const std::optional<QString> &transportFailure) const
 {
     if (transportFailure)
         return u"Error: "_s + *transportFailure;

@@ -10,10 +10,9 @@
 #include "core/config/routes.h"
 #include "core/models/user_model.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
-
-#include <QCoroTask>
 
 #include <exception>
 #include <optional>
@@ -93,7 +92,8 @@ private:
     void stopWithToast(const QString &message);
     // The toast of a failed save or read: the cause when no answer came, its
     // message, or the default one when the reply brought nothing meaningful.
-    QString failureText(const QString &message, const std::optional<QString> &transportFailure = std::nullopt) const;
+    QString failureText(const QString &message,
+                        const std::optional<QString> &transportFailure = std::nullopt) const;
 
     bool m_loading = false;
     std::optional<UserModel> m_details;

@@ -4,7 +4,6 @@
 #include "core/config/installation_settings.h"
 #include "core/log.h"
 #include "core/models/config_model.h"
-
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 
@@ -16,8 +15,7 @@ std::optional<ConfigWarningPopup::Decision> ConfigWarningPopup::decide(const Con
                                                                        const QString &buildNumber)
 {
     if (config.isMaintenance()) {
-        return Decision{false,
-                        u"Maintenance Mode"_s,
+        return Decision{false, u"Maintenance Mode"_s,
                         config.maintenanceMessage().value_or(
                             u"App is in maintenance mode. Please try again after some time."_s),
                         false};
@@ -28,15 +26,12 @@ std::optional<ConfigWarningPopup::Decision> ConfigWarningPopup::decide(const Con
     if (current && *current == buildNumber)
         return std::nullopt;
     if (config.isForceUpdate()) {
-        return Decision{false,
-                        u"Update App"_s,
+        return Decision{false, u"Update App"_s,
                         config.forceMessage().value_or(u"Update is required to continue using the app."_s),
                         true};
     }
-    return Decision{true,
-                    u"Update Available"_s,
-                    config.forceMessage().value_or(u"Update is available to install"_s),
-                    true};
+    return Decision{true, u"Update Available"_s,
+                    config.forceMessage().value_or(u"Update is available to install"_s), true};
 }
 
 QCoro::Task<void> ConfigWarningPopup::init(ConfigModel config)
@@ -50,9 +45,7 @@ QCoro::Task<void> ConfigWarningPopup::init(ConfigModel config)
     co_await show(decision->dismissible, decision->message, decision->title, std::move(button));
 }
 
-QCoro::Task<void> ConfigWarningPopup::show(bool dismissible,
-                                           QString message,
-                                           QString title,
+QCoro::Task<void> ConfigWarningPopup::show(bool dismissible, QString message, QString title,
                                            std::optional<Button> button)
 {
     Navigator *navigator = AppConst::navKey();

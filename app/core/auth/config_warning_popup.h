@@ -43,9 +43,7 @@ public:
 
     // Shows the dialog over the current screen through the navigator;
     // completes when it is closed. Without a navigator nothing is shown.
-    static QCoro::Task<void> show(bool dismissible,
-                                  QString message,
-                                  QString title,
+    static QCoro::Task<void> show(bool dismissible, QString message, QString title,
                                   std::optional<Button> button = std::nullopt);
 
     // Opens the application's download page in the web browser. A failure is not reported.

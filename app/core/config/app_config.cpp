@@ -25,6 +25,7 @@ const QList<NotificationChannel> &AppConfig::channels()
 
 const NotificationChannelGroup &AppConfig::notificationGK()
 {
-    static const NotificationChannelGroup group{.key = u"qn_group"_s, .name = u"Quenlo Notifications group"_s};
+    static const NotificationChannelGroup group{.key = u"qn_group"_s,
+                                                .name = u"Quenlo Notifications group"_s};
     return group;
 }

@@ -8,16 +8,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const std::array k_names{
-    std::pair{DataType::Course, u"Course"_s},
-    std::pair{DataType::Department, u"Department"_s},
-    std::pair{DataType::Semester, u"Semester"_s},
-    std::pair{DataType::Subject, u"Subject"_s},
-    std::pair{DataType::Chapter, u"Chapter"_s},
-    std::pair{DataType::Note, u"Note"_s},
-    std::pair{DataType::MCQ, u"MCQ"_s},
-    std::pair{DataType::Live, u"Live"_s},
-    std::pair{DataType::Banner, u"Banner"_s},
-    std::pair{DataType::Notification, u"Notification"_s},
+    std::pair{DataType::Course, u"Course"_s},     std::pair{DataType::Department, u"Department"_s},
+    std::pair{DataType::Semester, u"Semester"_s}, std::pair{DataType::Subject, u"Subject"_s},
+    std::pair{DataType::Chapter, u"Chapter"_s},   std::pair{DataType::Note, u"Note"_s},
+    std::pair{DataType::MCQ, u"MCQ"_s},           std::pair{DataType::Live, u"Live"_s},
+    std::pair{DataType::Banner, u"Banner"_s},     std::pair{DataType::Notification, u"Notification"_s},
 };
 
 } // namespace

@@ -88,7 +88,8 @@ Result<InstallationSettings> InstallationSettings::load(const QString &path)
     const std::optional<IniValues> ini = parseIni(content, &badLine);
     if (!ini) {
         return Result<InstallationSettings>::failure(
-            u"The installation settings file %1 is not understood at line %2."_s.arg(QDir::toNativeSeparators(path))
+            u"The installation settings file %1 is not understood at line %2."_s
+                .arg(QDir::toNativeSeparators(path))
                 .arg(badLine));
     }
     const auto text = [&ini](const char *key) { return ini->value(QString::fromLatin1(key)); };

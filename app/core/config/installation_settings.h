@@ -11,29 +11,32 @@
 struct InstallationSettings
 {
     // [api]
-    QString apiBaseUrl;       // base=   ends with "public/api/"
-    QString apiKey;           // key=
-    QString configId;         // config_id=
+    QString apiBaseUrl; // base=   ends with "public/api/"
+    QString apiKey; // key=
+    QString configId; // config_id=
     // [media]
-    QString ftpHost;          // ftp_host=   "host" or "host:port" (21 when absent); "file:///dir" for a local folder store
-    QString ftpUser;          // ftp_user=
-    QString ftpPassword;      // ftp_password=
-    QString publicUploadsUrl; // public_url=  the FTP upload directory's public prefix, ends with "public/uploads/uploads/"
-    QString ownMediaPrefix;   // own_media_prefix=
-    QString ftpCaFile;        // ca_file=  certificates that sign the media store's TLS certificate; empty: the system's
+    QString
+        ftpHost; // ftp_host=   "host" or "host:port" (21 when absent); "file:///dir" for a local folder store
+    QString ftpUser; // ftp_user=
+    QString ftpPassword; // ftp_password=
+    QString publicUploadsUrl; // public_url=  the FTP upload directory's public prefix, ends with
+                              // "public/uploads/uploads/"
+    QString ownMediaPrefix; // own_media_prefix=
+    QString
+        ftpCaFile; // ca_file=  certificates that sign the media store's TLS certificate; empty: the system's
     // [payment]
-    QString razorpayKeyId;    // key_id=
-    QString checkoutUrl;      // checkout_url=  empty: the offline test checkout
+    QString razorpayKeyId; // key_id=
+    QString checkoutUrl; // checkout_url=  empty: the offline test checkout
     // [push]
-    QString pushUrl;          // url=  empty: no push client
+    QString pushUrl; // url=  empty: no push client
     // [links]
-    QString downloadPageUrl;  // download_page=
-    QString termsUrl;         // terms=
-    QString privacyUrl;       // privacy=
+    QString downloadPageUrl; // download_page=
+    QString termsUrl; // terms=
+    QString privacyUrl; // privacy=
     // [support]
-    QString supportPhone;     // phone=
-    QString supportEmail;     // email=
-    QString supportWhatsApp;  // whatsapp=
+    QString supportPhone; // phone=
+    QString supportEmail; // email=
+    QString supportWhatsApp; // whatsapp=
 
     // Reads the file; on failure, a reason a person can act on, naming the file.
     static Result<InstallationSettings> load(const QString &path);

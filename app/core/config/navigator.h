@@ -6,10 +6,9 @@
 
 #include "core/config/routes.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QVariant>
-
-#include <QCoroTask>
 
 #include <functional>
 #include <optional>

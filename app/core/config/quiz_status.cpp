@@ -8,10 +8,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const std::array k_names{
-    std::pair{QuizStatus::upcoming, u"upcoming"_s},
-    std::pair{QuizStatus::ongoing, u"ongoing"_s},
-    std::pair{QuizStatus::started, u"started"_s},
-    std::pair{QuizStatus::submitted, u"submitted"_s},
+    std::pair{QuizStatus::upcoming, u"upcoming"_s}, std::pair{QuizStatus::ongoing, u"ongoing"_s},
+    std::pair{QuizStatus::started, u"started"_s},   std::pair{QuizStatus::submitted, u"submitted"_s},
     std::pair{QuizStatus::expired, u"expired"_s},
 };
 

@@ -5,8 +5,7 @@ using namespace Qt::StringLiterals;
 Route::Route(QString name, Json params)
     : m_name(std::move(name))
     , m_params(params.is_object() ? std::move(params) : Json::object())
-{
-}
+{}
 
 QString Route::text(std::string_view key) const
 {
@@ -16,18 +15,51 @@ QString Route::text(std::string_view key) const
     return jsonread::toQString(it->get<std::string>());
 }
 
-QString Route::homeName() { return u"home"_s; }
-QString Route::signInName() { return u"sign-in"_s; }
-QString Route::signUpName() { return u"sign-up"_s; }
-QString Route::setupDeviceName() { return u"setup-device"_s; }
-QString Route::setupAccountName() { return u"setup-account"_s; }
-QString Route::editAccountName() { return u"edit-account"_s; }
-QString Route::activateSubscriptionName() { return u"activate-subscription"_s; }
-QString Route::activateExamName() { return u"activate-exam"_s; }
+QString Route::homeName()
+{
+    return u"home"_s;
+}
+QString Route::signInName()
+{
+    return u"sign-in"_s;
+}
+QString Route::signUpName()
+{
+    return u"sign-up"_s;
+}
+QString Route::setupDeviceName()
+{
+    return u"setup-device"_s;
+}
+QString Route::setupAccountName()
+{
+    return u"setup-account"_s;
+}
+QString Route::editAccountName()
+{
+    return u"edit-account"_s;
+}
+QString Route::activateSubscriptionName()
+{
+    return u"activate-subscription"_s;
+}
+QString Route::activateExamName()
+{
+    return u"activate-exam"_s;
+}
 
-Route Route::home() { return Route(homeName()); }
-Route Route::signIn() { return Route(signInName()); }
-Route Route::signUp() { return Route(signUpName()); }
+Route Route::home()
+{
+    return Route(homeName());
+}
+Route Route::signIn()
+{
+    return Route(signInName());
+}
+Route Route::signUp()
+{
+    return Route(signUpName());
+}
 
 Route Route::setupDevice(const QString &deviceId)
 {

@@ -6,9 +6,9 @@
 #include "core/config/routes.h"
 #include "core/home/purchase_records.h"
 #include "core/services/api_rest.h"
-#include "core/services/rest_operations.h"
 #include "core/services/download_service.h"
 #include "core/services/razorpay_service.h"
+#include "core/services/rest_operations.h"
 #include "core/services/shared_preferences_services.h"
 
 #include <QCoroTimer>
@@ -45,7 +45,7 @@ HomeProvider::HomeProvider(QObject *parent)
     : QObject(parent)
     , m_downloadService(new DownloadService(this))
     , m_clock([] { return Timestamp::now(); })
-{ }
+{}
 
 HomeProvider::~HomeProvider() = default;
 
@@ -80,7 +80,7 @@ QCoro::Task<bool> HomeProvider::confirmDelete(QString message)
         co_return false;
     }
     co_return co_await navigator->confirm(
-        ConfirmDialog { u"Confirm Delete ?"_s, std::move(message), u"Delete"_s, u"Cancel"_s });
+        ConfirmDialog{u"Confirm Delete ?"_s, std::move(message), u"Delete"_s, u"Cancel"_s});
 }
 
 void HomeProvider::setLoading(bool loading)
@@ -91,7 +91,8 @@ void HomeProvider::setLoading(bool loading)
 
 // --- loads
 
-template<typename Record> QCoro::Task<QList<Record>> HomeProvider::firstPage(Json filter)
+template<typename Record>
+QCoro::Task<QList<Record>> HomeProvider::firstPage(Json filter)
 {
     try {
         const PaginateRespModel<Record> page = co_await Record().list(1, kFirstPageSize, std::move(filter));
@@ -248,10 +249,9 @@ QCoro::Task<void> HomeProvider::onSubscribe(Semester semester)
     auto *service = new RazorpayService(
         [this, semester, userId, reference](const PaymentSuccessResponse &result) {
             DetachedTask::start(onSubscriptionSuccess(result, semester, userId, reference),
-                u"Recording a subscription purchase"_s);
+                                u"Recording a subscription purchase"_s);
         },
-        [this](const PaymentFailureResponse &response) { onPaymentFailure(response); },
-        this);
+        [this](const PaymentFailureResponse &response) { onPaymentFailure(response); }, this);
     connect(service, &RazorpayService::finished, service, &QObject::deleteLater);
     if (!service->openCheckout(static_cast<double>(semester.price())))
         service->deleteLater();
@@ -267,8 +267,7 @@ QCoro::Task<void> HomeProvider::onSubscribeTest(MockTest test)
         [this, test, reference](const PaymentSuccessResponse &result) {
             DetachedTask::start(onTestSuccess(result, test, reference), u"Recording a test purchase"_s);
         },
-        [this](const PaymentFailureResponse &response) { onPaymentFailure(response); },
-        this);
+        [this](const PaymentFailureResponse &response) { onPaymentFailure(response); }, this);
     connect(service, &RazorpayService::finished, service, &QObject::deleteLater);
     if (!service->openCheckout(test.price().toDouble()))
         service->deleteLater();
@@ -276,15 +275,16 @@ QCoro::Task<void> HomeProvider::onSubscribeTest(MockTest test)
     setLoading(false);
 }
 
-QCoro::Task<void> HomeProvider::onSubscriptionSuccess(
-    PaymentSuccessResponse result, Semester semester, QString userId, QString reference)
+QCoro::Task<void> HomeProvider::onSubscriptionSuccess(PaymentSuccessResponse result, Semester semester,
+                                                      QString userId, QString reference)
 {
     // Transaction first, then the grant. The grant is written even when the
     // transaction was refused: the payment itself has gone through.
     const QString payment = PurchaseRecords::paymentId(result, reference);
     // Appended, not braced: g++ 12 cannot compile a braced list inside a coroutine.
     QList<PendingRecord> records;
-    records.append(pendingOf(PurchaseRecords::semesterTransaction(result, semester, userId, reference), payment));
+    records.append(
+        pendingOf(PurchaseRecords::semesterTransaction(result, semester, userId, reference), payment));
     records.append(
         pendingOf(PurchaseRecords::subscription(result, semester, userId, reference, m_clock()), payment));
     const bool recorded = co_await recordPurchase(std::move(records));
@@ -341,8 +341,8 @@ QCoro::Task<bool> HomeProvider::writePending(QList<PendingRecord> records)
 QCoro::Task<bool> HomeProvider::writeRecord(PendingRecord record)
 {
     bool written = false;
-    const QString message = co_await RestOperations::create(
-        record.endpoint, record.record, [&written](const Json &) { written = true; });
+    const QString message = co_await RestOperations::create(record.endpoint, record.record,
+                                                            [&written](const Json &) { written = true; });
     if (written)
         co_return true;
     // A create whose reply was lost, or one made by an earlier run, is
@@ -350,11 +350,12 @@ QCoro::Task<bool> HomeProvider::writeRecord(PendingRecord record)
     bool present = false;
     co_await RestOperations::get(record.endpoint, record.id, [&present](const Json &) { present = true; });
     if (present) {
-        Log::info(u"The purchase's "_s + record.endpoint + u" record "_s + record.id + u" was already written"_s);
+        Log::info(u"The purchase's "_s + record.endpoint + u" record "_s + record.id
+                  + u" was already written"_s);
         co_return true;
     }
     Log::error(u"The purchase's "_s + record.endpoint + u" record "_s + record.id
-        + u" could not be written; it is kept for a retry: "_s + message);
+               + u" could not be written; it is kept for a retry: "_s + message);
     co_return false;
 }
 
@@ -377,7 +378,8 @@ QCoro::Task<void> HomeProvider::finishPurchase(bool recorded, QString paymentRef
     if (!recorded) {
         // The money is taken and the records are kept: they are written at the
         // next start or catalogue load. Say so instead of claiming success.
-        toast(u"Payment received ! It is waiting to be recorded and will be retried automatically (reference "_s
+        toast(
+            u"Payment received ! It is waiting to be recorded and will be retried automatically (reference "_s
             + paymentReference + u")"_s);
         co_return;
     }
@@ -400,8 +402,8 @@ QCoro::Task<bool> HomeProvider::activateSub(UserModel user)
     Navigator *navigator = AppConst::navKey();
     if (!navigator)
         co_return false;
-    const std::optional<bool> granted
-        = co_await navigator->openForAnswer(Route::activateSubscription(user.toJson()));
+    const std::optional<bool> granted =
+        co_await navigator->openForAnswer(Route::activateSubscription(user.toJson()));
     co_return granted.value_or(false);
 }
 
@@ -433,20 +435,19 @@ QCoro::Task<void> HomeProvider::deleteSubscriptions(Semester semester)
         Log::warning(u"No navigator to confirm a deletion; nothing deleted"_s);
         co_return;
     }
-    const bool confirmed = co_await navigator->confirm(ConfirmDialog { u"Confirm Delete ?"_s,
-        u"Are you sure you want to delete all subscriptions?"_s,
-        u"Delete"_s,
-        u"Cancel"_s });
+    const bool confirmed = co_await navigator->confirm(
+        ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s,
+                      u"Delete"_s, u"Cancel"_s});
     if (!confirmed)
         co_return;
-    DetachedTask::start(
-        deleteAllOf(semester.id()), u"Deleting the subscriptions of semester "_s + semester.id());
+    DetachedTask::start(deleteAllOf(semester.id()),
+                        u"Deleting the subscriptions of semester "_s + semester.id());
 }
 
 QCoro::Task<void> HomeProvider::deleteAllOf(QString semesterId)
 {
-    const PaginateRespModel<Subscription> page
-        = co_await Subscription().list(1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
+    const PaginateRespModel<Subscription> page =
+        co_await Subscription().list(1, kSemesterSubscriptionsPage, filterOn("semester_id", semesterId));
     if (page.data.isEmpty()) {
         Log::info(u"No subscriptions of semester "_s + semesterId + u" to delete"_s);
         co_return;

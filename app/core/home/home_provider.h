@@ -6,10 +6,10 @@
 // deletion of any record, the purchases and the user-administration actions.
 // One instance lives for the whole run; screens listen to `changed`.
 
+#include "core/async/detached_task.h"
 #include "core/config/app_const.h"
 #include "core/config/navigator.h"
 #include "core/home/pending_payments.h"
-#include "core/async/detached_task.h"
 #include "core/log.h"
 #include "core/models/app_banner.h"
 #include "core/models/chapter.h"
@@ -83,7 +83,8 @@ public:
     bool hasSubscriptionMock(const MockTest &test) const;
 
     // Asks "Confirm Delete ?"; on yes deletes the record remotely and reloads everything.
-    template<typename Record> QCoro::Task<void> delete_(Record record);
+    template<typename Record>
+    QCoro::Task<void> delete_(Record record);
 
     // Removes an offline download and its index entry, then notifies.
     QCoro::Task<void> deleteFile(DownloadModel download);
@@ -128,10 +129,11 @@ private:
     bool holdsSemester(const QString &semesterId) const;
 
     // The first page of up to 100 records; empty on any failure.
-    template<typename Record> static QCoro::Task<QList<Record>> firstPage(Json filter);
+    template<typename Record>
+    static QCoro::Task<QList<Record>> firstPage(Json filter);
 
-    QCoro::Task<void> onSubscriptionSuccess(
-        PaymentSuccessResponse result, Semester semester, QString userId, QString reference);
+    QCoro::Task<void> onSubscriptionSuccess(PaymentSuccessResponse result, Semester semester, QString userId,
+                                            QString reference);
     // Keeps a purchase's records as pending, then writes them in order;
     // true when the service has them all.
     QCoro::Task<bool> recordPurchase(QList<PendingRecord> records);
@@ -140,9 +142,10 @@ private:
     QCoro::Task<bool> writePending(QList<PendingRecord> records);
     // Creates one record; true when it is on the service (also when it was already).
     static QCoro::Task<bool> writeRecord(PendingRecord record);
-    template<typename Record> static PendingRecord pendingOf(const Record &record, const QString &payment)
+    template<typename Record>
+    static PendingRecord pendingOf(const Record &record, const QString &payment)
     {
-        return PendingRecord { record.endpoint(), record.id(), record.toJson(), payment };
+        return PendingRecord{record.endpoint(), record.id(), record.toJson(), payment};
     }
     void onPaymentFailure(const PaymentFailureResponse &response);
     // The end of a purchase once its records are written: success, pause, home.
@@ -158,10 +161,11 @@ private:
     QList<MyMockTest> m_myMockTests;
     std::optional<ConfigModel> m_remoteConfig;
     Clock m_clock;
-    std::chrono::milliseconds m_successPause { 3000 };
+    std::chrono::milliseconds m_successPause{3000};
 };
 
-template<typename Record> QCoro::Task<void> HomeProvider::delete_(Record record)
+template<typename Record>
+QCoro::Task<void> HomeProvider::delete_(Record record)
 {
     using namespace Qt::StringLiterals;
     if (!co_await confirmDelete(u"Are you sure you want to delete this item?"_s))
@@ -171,8 +175,8 @@ template<typename Record> QCoro::Task<void> HomeProvider::delete_(Record record)
         // A failed deletion is not reported: the reload shows whether the record is gone.
         const RespModel<bool> reply = co_await record.delete_();
         if (!reply.details.value_or(false))
-            Log::warning(
-                u"Deleting "_s + record.endpoint() + u" "_s + record.id() + u" failed: "_s + reply.message);
+            Log::warning(u"Deleting "_s + record.endpoint() + u" "_s + record.id() + u" failed: "_s
+                         + reply.message);
     } catch (const std::exception &error) {
         Log::error(u"Deleting "_s + record.endpoint() + u" failed: "_s + QString::fromUtf8(error.what()));
     }

@@ -28,8 +28,7 @@ std::optional<QString> text(const Json &object, const char *key)
 
 } // namespace
 
-PendingPayments::PendingPayments(QString file)
-    : m_file(std::move(file))
+PendingPayments::PendingPayments(QString file) : m_file(std::move(file))
 {
     if (m_file.isEmpty())
         m_file = QFileInfo(SharedPreferencesServices::fileName()).dir().filePath(u"pending_payments.json"_s);
@@ -60,7 +59,7 @@ std::optional<QList<PendingRecord>> PendingPayments::fromJson(const Json &json)
         const Json *record = jsonread::member(entry, kRecord);
         if (!endpoint || !id || endpoint->isEmpty() || id->isEmpty() || !record || !record->is_object())
             return std::nullopt;
-        records.append(PendingRecord { *endpoint, *id, *record, text(entry, kPayment).value_or(QString()) });
+        records.append(PendingRecord{*endpoint, *id, *record, text(entry, kPayment).value_or(QString())});
     }
     return records;
 }
@@ -81,8 +80,8 @@ QList<PendingRecord> PendingPayments::records() const
         return *records;
     // Never overwritten: what it holds may be money taken. Set aside for
     // support, and the list starts afresh.
-    const QString aside
-        = m_file + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmsszzz"_s);
+    const QString aside =
+        m_file + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmsszzz"_s);
     if (QFile::rename(m_file, aside))
         Log::error(u"The pending payments file was unreadable; kept as "_s + aside);
     else

@@ -24,10 +24,7 @@ struct PendingRecord
     // The gateway's payment id (or the purchase reference): what support needs.
     QString payment;
 
-    bool operator==(const PendingRecord &other) const
-    {
-        return endpoint == other.endpoint && id == other.id;
-    }
+    bool operator==(const PendingRecord &other) const { return endpoint == other.endpoint && id == other.id; }
 };
 
 class PendingPayments

@@ -8,12 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTransaction transaction(const PaymentSuccessResponse &result,
-    double amount,
-    const QString &description,
-    const QString &itemId,
-    const QString &userId,
-    const QString &reference)
+QTransaction transaction(const PaymentSuccessResponse &result, double amount, const QString &description,
+                         const QString &itemId, const QString &userId, const QString &reference)
 {
     QTransaction::Changes changes;
     changes.id = PurchaseRecords::orderId(result, reference);
@@ -47,19 +43,16 @@ QString PurchaseRecords::paymentId(const PaymentSuccessResponse &result, const Q
 }
 
 QTransaction PurchaseRecords::semesterTransaction(const PaymentSuccessResponse &result,
-    const Semester &semester,
-    const QString &userId,
-    const QString &reference)
+                                                  const Semester &semester, const QString &userId,
+                                                  const QString &reference)
 {
-    return transaction(
-        result, static_cast<double>(semester.price()), u"Subscription"_s, semester.id(), userId, reference);
+    return transaction(result, static_cast<double>(semester.price()), u"Subscription"_s, semester.id(),
+                       userId, reference);
 }
 
-Subscription PurchaseRecords::subscription(const PaymentSuccessResponse &result,
-    const Semester &semester,
-    const QString &userId,
-    const QString &reference,
-    const Timestamp &now)
+Subscription PurchaseRecords::subscription(const PaymentSuccessResponse &result, const Semester &semester,
+                                           const QString &userId, const QString &reference,
+                                           const Timestamp &now)
 {
     Subscription::Changes changes;
     changes.id = paymentId(result, reference);
@@ -71,18 +64,14 @@ Subscription PurchaseRecords::subscription(const PaymentSuccessResponse &result,
     return Subscription().copyWith(changes);
 }
 
-QTransaction PurchaseRecords::testTransaction(const PaymentSuccessResponse &result,
-    const MockTest &test,
-    const QString &userId,
-    const QString &reference)
+QTransaction PurchaseRecords::testTransaction(const PaymentSuccessResponse &result, const MockTest &test,
+                                              const QString &userId, const QString &reference)
 {
     return transaction(result, test.price().toDouble(), u"Mock Test"_s, test.id(), userId, reference);
 }
 
-MyMockTest PurchaseRecords::testAttempt(const PaymentSuccessResponse &result,
-    const MockTest &test,
-    const QString &userId,
-    const QString &reference)
+MyMockTest PurchaseRecords::testAttempt(const PaymentSuccessResponse &result, const MockTest &test,
+                                        const QString &userId, const QString &reference)
 {
     MyMockTest::Changes changes;
     changes.id = QUuid::createUuid().toString(QUuid::WithoutBraces);

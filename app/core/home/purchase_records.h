@@ -27,24 +27,15 @@ public:
     // The gateway's payment id, else the reference.
     static QString paymentId(const PaymentSuccessResponse &result, const QString &reference);
 
-    static QTransaction semesterTransaction(const PaymentSuccessResponse &result,
-        const Semester &semester,
-        const QString &userId,
-        const QString &reference);
+    static QTransaction semesterTransaction(const PaymentSuccessResponse &result, const Semester &semester,
+                                            const QString &userId, const QString &reference);
     // Begins at `now` and runs for the semester's months of thirty days.
-    static Subscription subscription(const PaymentSuccessResponse &result,
-        const Semester &semester,
-        const QString &userId,
-        const QString &reference,
-        const Timestamp &now);
+    static Subscription subscription(const PaymentSuccessResponse &result, const Semester &semester,
+                                     const QString &userId, const QString &reference, const Timestamp &now);
 
-    static QTransaction testTransaction(const PaymentSuccessResponse &result,
-        const MockTest &test,
-        const QString &userId,
-        const QString &reference);
+    static QTransaction testTransaction(const PaymentSuccessResponse &result, const MockTest &test,
+                                        const QString &userId, const QString &reference);
     // The attempt that makes the test the user's, with a fresh id.
-    static MyMockTest testAttempt(const PaymentSuccessResponse &result,
-        const MockTest &test,
-        const QString &userId,
-        const QString &reference);
+    static MyMockTest testAttempt(const PaymentSuccessResponse &result, const MockTest &test,
+                                  const QString &userId, const QString &reference);
 };

@@ -8,9 +8,8 @@
 #include "core/services/rest_operations.h"
 #include "core/services/shared_preferences_services.h"
 
-#include <QPointer>
-
 #include <QCoroTimer>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -62,18 +61,17 @@ private:
 // literals inside a coroutine body.
 Json questionsFilter(const QString &testId)
 {
-    return Json { { "test_id", testId.toStdString() } };
+    return Json{{"test_id", testId.toStdString()}};
 }
 
 Json attemptFilter(const QString &userId, const QString &testId)
 {
-    return Json { { "user_id", userId.toStdString() }, { "test_id", testId.toStdString() } };
+    return Json{{"user_id", userId.toStdString()}, {"test_id", testId.toStdString()}};
 }
 
 } // namespace
 
-MockProvider::MockProvider(QObject *parent)
-    : QObject(parent)
+MockProvider::MockProvider(QObject *parent) : QObject(parent)
 {
     m_countdown.setInterval(std::chrono::seconds(1));
     connect(&m_countdown, &QTimer::timeout, this, &MockProvider::onTick);
@@ -144,10 +142,11 @@ QCoro::Task<> MockProvider::get(MockTest test)
     QPointer<MockProvider> self(this);
     QList<QuizQuestion> questions;
     try {
-        auto page = co_await QuizQuestion {}.list(1, 100, questionsFilter(test.id()));
+        auto page = co_await QuizQuestion{}.list(1, 100, questionsFilter(test.id()));
         questions = std::move(page.data);
     } catch (...) {
-        Log::error(u"Questions of test "_s + test.id() + u" could not be read: "_s + describe(std::current_exception()));
+        Log::error(u"Questions of test "_s + test.id() + u" could not be read: "_s
+                   + describe(std::current_exception()));
     }
     if (!self || !isCurrent(generation))
         co_return;
@@ -163,13 +162,14 @@ QCoro::Task<MockProvider::AttemptRead> MockProvider::readAttempt(QString testId)
 {
     AttemptRead read;
     try {
-        const auto page = co_await MyMockTest {}.list(1, 10, attemptFilter(userId(), testId));
+        const auto page = co_await MyMockTest{}.list(1, 10, attemptFilter(userId(), testId));
         // A page numbered 0 is what a request that got no answer decodes to.
         read.answered = page.currentPage != 0;
         if (!page.data.isEmpty())
             read.attempt = page.data.first();
     } catch (...) {
-        Log::error(u"Attempt at test "_s + testId + u" could not be read: "_s + describe(std::current_exception()));
+        Log::error(u"Attempt at test "_s + testId + u" could not be read: "_s
+                   + describe(std::current_exception()));
     }
     co_return read;
 }
@@ -232,7 +232,8 @@ QCoro::Task<> MockProvider::myTest(MockTest test)
             break;
     }
     if (!m_attempt)
-        Log::warning(u"No attempt at test "_s + test.id() + u" could be created and read back; going on without one"_s);
+        Log::warning(u"No attempt at test "_s + test.id()
+                     + u" could be created and read back; going on without one"_s);
 }
 
 MyMockTest MockProvider::currentTest(const MockTest &test) const
@@ -250,7 +251,7 @@ MyMockTest MockProvider::currentTest(const MockTest &test) const
     fresh.trId = QString();
     fresh.result = QString();
     fresh.answers = Answers();
-    return MyMockTest {}.copyWith(fresh);
+    return MyMockTest{}.copyWith(fresh);
 }
 
 MyMockTest MockProvider::startedAttempt(const MockTest &test) const
@@ -357,7 +358,8 @@ QCoro::Task<> MockProvider::startQuiz(MockTest test)
     // A start that did not reach the service leaves the test to be started
     // again; no hidden countdown may submit an attempt that never started.
     if (isStarted()) {
-        m_remainingSeconds = static_cast<int>(std::clamp<qint64>(test.totalDurationSeconds(), 0, std::numeric_limits<int>::max()));
+        m_remainingSeconds = static_cast<int>(
+            std::clamp<qint64>(test.totalDurationSeconds(), 0, std::numeric_limits<int>::max()));
         m_countdownTest = test;
     } else {
         Log::warning(u"Test "_s + test.id() + u" was not started: the attempt could not be saved"_s);
@@ -420,7 +422,8 @@ void MockProvider::onTick()
                     if (provider)
                         co_await provider->submitQuiz(std::move(started));
                 } catch (...) {
-                    Log::error(u"Submission at the end of the countdown failed: "_s + describe(std::current_exception()));
+                    Log::error(u"Submission at the end of the countdown failed: "_s
+                               + describe(std::current_exception()));
                 }
             }(self, test);
         }
@@ -456,7 +459,7 @@ void MockProvider::previous()
 
 void MockProvider::chooseOption(int option)
 {
-    m_selectedAnswers.insert(m_currentIndex, QList<int> { option });
+    m_selectedAnswers.insert(m_currentIndex, QList<int>{option});
 }
 
 void MockProvider::toggleOption(int option)

@@ -13,13 +13,12 @@
 #include "core/models/number.h"
 #include "core/models/quiz_question.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-#include <QCoroTask>
 
 #include <chrono>
 #include <functional>
@@ -139,5 +138,5 @@ private:
 
     Clock m_clock;
     UserIdSource m_userId;
-    std::chrono::milliseconds m_retryDelay { 300 };
+    std::chrono::milliseconds m_retryDelay{300};
 };

@@ -14,8 +14,7 @@ DownloadModel::DownloadModel(QString path, QString course, QString department, Q
     , m_chapter(std::move(chapter))
     , m_note(std::move(note))
     , m_url(std::move(url))
-{
-}
+{}
 
 bool DownloadModel::isPdf() const
 {

@@ -227,7 +227,8 @@ QList<int> commaSeparatedIntegers(const Json &obj, std::string_view key)
         bool ok = false;
         const int value = piece.trimmed().toInt(&ok);
         if (!ok)
-            throw DecodeError("member '" + std::string(key) + "' holds '" + toStd(piece) + "', not an integer");
+            throw DecodeError("member '" + std::string(key) + "' holds '" + toStd(piece)
+                              + "', not an integer");
         out.append(value);
     }
     return out;

@@ -45,7 +45,8 @@ LocalDateTime LocalDateTime::fromMicrosecondsSinceEpoch(qint64 us)
 LocalDateTime LocalDateTime::fromDateTime(const QDateTime &dateTime)
 {
     const qint64 ms = dateTime.toMSecsSinceEpoch();
-    return LocalDateTime(toMicros(ms).value_or(ms < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max()));
+    return LocalDateTime(toMicros(ms).value_or(ms < 0 ? std::numeric_limits<qint64>::min()
+                                                      : std::numeric_limits<qint64>::max()));
 }
 
 std::optional<LocalDateTime> LocalDateTime::parse(const QString &text)

@@ -43,7 +43,8 @@ NotificationModel NotificationModel::copyWith(const Changes &changes) const
     return n;
 }
 
-NotificationModel NotificationModel::create(const QString &id, const QString &title, const QString &body, const QString &image)
+NotificationModel NotificationModel::create(const QString &id, const QString &title, const QString &body,
+                                            const QString &image)
 {
     NotificationModel n;
     n.m_id = id;

@@ -43,9 +43,13 @@ public:
 
     // A new announcement as the content form makes it: receiver empty, type
     // other, no data.
-    static NotificationModel create(const QString &id, const QString &title, const QString &body, const QString &image);
+    static NotificationModel create(const QString &id, const QString &title, const QString &body,
+                                    const QString &image);
 
-    friend bool operator==(const NotificationModel &a, const NotificationModel &b) { return a.m_id == b.m_id; }
+    friend bool operator==(const NotificationModel &a, const NotificationModel &b)
+    {
+        return a.m_id == b.m_id;
+    }
 
 private:
     QString m_id;

@@ -40,7 +40,8 @@ Number Number::fromMember(const Json &obj, std::string_view key, Number fallback
     const Json *v = jsonread::member(obj, key);
     if (!v)
         return fallback;
-    if (v->is_number_integer() && !(v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max())))
+    if (v->is_number_integer()
+        && !(v->is_number_unsigned() && v->get<quint64>() > quint64(std::numeric_limits<qint64>::max())))
         return Number(v->get<qint64>());
     if (v->is_number())
         return Number(v->get<double>());

@@ -30,7 +30,8 @@ Subscription Subscription::fromJson(const Json &json)
     s.m_userId = text(json, "userId");
     const Timestamp time = Timestamp::fromMember(json, "time").value_or(Timestamp());
     s.m_time = time;
-    s.m_expiryTime = Timestamp::fromMember(json, "expiryTime").value_or(time.addMilliseconds(defaultLengthMs));
+    s.m_expiryTime =
+        Timestamp::fromMember(json, "expiryTime").value_or(time.addMilliseconds(defaultLengthMs));
     s.m_semesterId = text(json, "semester_id");
     s.m_users = joined<UserModel>(json, "users");
     s.m_semesters = joined<Semester>(json, "semesters");

@@ -3,10 +3,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-ReplyWatchdog::ReplyWatchdog(QNetworkReply *reply)
-    : QObject(reply)
-    , m_reply(reply)
-    , m_timer(new QTimer(this))
+ReplyWatchdog::ReplyWatchdog(QNetworkReply *reply) : QObject(reply), m_reply(reply), m_timer(new QTimer(this))
 {
     // Stops with the reply: a finished exchange has nothing left to end.
     connect(reply, &QNetworkReply::finished, m_timer, &QTimer::stop);

@@ -23,7 +23,8 @@ public:
     // Aborts reply once `deadline` has passed.
     static ReplyWatchdog *withDeadline(QNetworkReply *reply, std::chrono::milliseconds deadline);
     // Aborts reply when fewer than `bytes` arrive in any `period`.
-    static ReplyWatchdog *withLeastProgress(QNetworkReply *reply, std::chrono::milliseconds period, qint64 bytes);
+    static ReplyWatchdog *withLeastProgress(QNetworkReply *reply, std::chrono::milliseconds period,
+                                            qint64 bytes);
 
     bool fired() const { return m_fired; }
 

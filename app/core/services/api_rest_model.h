@@ -25,10 +25,9 @@
 #include "core/services/rest_envelopes.h"
 #include "core/services/rest_operations.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
-
-#include <QCoroTask>
 
 #include <optional>
 
@@ -36,11 +35,8 @@ template<typename T>
 class ApiRestModel
 {
 public:
-    QCoro::Task<PaginateRespModel<T>> list(qint64 page = 1,
-                                           qint64 perPage = 20,
-                                           Json filter = Json::object(),
-                                           QList<Joint> joins = {},
-                                           Json wheres = Json::object(),
+    QCoro::Task<PaginateRespModel<T>> list(qint64 page = 1, qint64 perPage = 20, Json filter = Json::object(),
+                                           QList<Joint> joins = {}, Json wheres = Json::object(),
                                            QString sortBy = {}) const
     {
         Json joinList = Json::array();
@@ -54,9 +50,9 @@ public:
                 decoded.append(T::fromJson(element));
             records = std::move(decoded);
         };
-        QCoro::Task<PageInfo> pending = RestOperations::list(self().endpoint(), page, perPage, std::move(filter),
-                                                             std::move(joinList), std::move(wheres), std::move(sortBy),
-                                                             std::move(readData));
+        QCoro::Task<PageInfo> pending =
+            RestOperations::list(self().endpoint(), page, perPage, std::move(filter), std::move(joinList),
+                                 std::move(wheres), std::move(sortBy), std::move(readData));
         PageInfo info = co_await pending;
         co_return PaginateRespModel<T>::fromParts(std::move(info), std::move(records));
     }
@@ -64,7 +60,8 @@ public:
     QCoro::Task<RespModel<T>> get() const
     {
         std::optional<T> record;
-        QCoro::Task<RestOperations::Outcome> pending = RestOperations::get(self().endpoint(), self().id(), reader(record));
+        QCoro::Task<RestOperations::Outcome> pending =
+            RestOperations::get(self().endpoint(), self().id(), reader(record));
         RestOperations::Outcome outcome = co_await pending;
         co_return envelope(std::move(record), std::move(outcome));
     }
@@ -115,7 +112,8 @@ private:
 
     static RespModel<T> envelope(std::optional<T> record, RestOperations::Outcome outcome)
     {
-        return RespModel<T>{std::move(record), std::move(outcome.message), std::move(outcome.transportFailure)};
+        return RespModel<T>{std::move(record), std::move(outcome.message),
+                            std::move(outcome.transportFailure)};
     }
 
     static RestOperations::RecordReader reader(std::optional<T> &target)

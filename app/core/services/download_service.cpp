@@ -9,6 +9,7 @@
 #include "platform/platform_registry.h"
 #include "platform/web_address.h"
 
+#include <QCoroNetworkReply>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -18,8 +19,6 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-
-#include <QCoroNetworkReply>
 
 #include <algorithm>
 #include <memory>
@@ -63,8 +62,7 @@ QString describeFailure(const QNetworkReply &reply, bool stalled)
 class DownloadService::Running
 {
 public:
-    explicit Running(DownloadService *service)
-        : m_service(service)
+    explicit Running(DownloadService *service) : m_service(service)
     {
         ++service->m_running;
         service->setDownloading(true);
@@ -86,8 +84,7 @@ private:
 DownloadService::DownloadService(QObject *parent)
     : QObject(parent)
     , m_transferClient(new QNetworkAccessManager(this))
-{
-}
+{}
 
 DownloadService::~DownloadService() = default;
 
@@ -267,7 +264,8 @@ QCoro::Task<Result<void>> DownloadService::transfer(QUrl url, QSaveFile *file)
     ReplyPtr reply(m_transferClient->get(req), [](QNetworkReply *r) { r->deleteLater(); });
     reply->setReadBufferSize(kReadBufferBytes);
     // A peer that trickles a byte now and then never trips the read time-out.
-    const ReplyWatchdog *stall = ReplyWatchdog::withLeastProgress(reply.get(), limits.stallPeriod, limits.stallBytes);
+    const ReplyWatchdog *stall =
+        ReplyWatchdog::withLeastProgress(reply.get(), limits.stallPeriod, limits.stallBytes);
 
     qint64 written = 0;
     QString writeError;
@@ -316,7 +314,8 @@ QCoro::Task<Result<void>> DownloadService::commit(QSaveFile *file)
 {
     // Committing flushes the whole file to disk, which can take a while for a
     // large one: it runs off the UI thread.
-    OffThread<bool> committing(this, [file] { return file->commit(); }, [](const QString &) { return false; });
+    OffThread<bool> committing(
+        this, [file] { return file->commit(); }, [](const QString &) { return false; });
     if (!co_await committing)
         co_return Result<void>::failure(u"The file could not be written: "_s + file->errorString());
     co_return Result<void>::success();
@@ -328,8 +327,8 @@ Result<void> DownloadService::index(const DownloadRequest &request, const QStrin
     // at different times never drop each other's entries.
     QList<DownloadModel> downloads = getDownloads();
     downloads.removeIf([&path](const DownloadModel &entry) { return entry.path() == path; });
-    downloads.append(DownloadModel(path, request.course, request.department, request.subject, request.semester,
-                                   request.chapter, request.note, request.url));
+    downloads.append(DownloadModel(path, request.course, request.department, request.subject,
+                                   request.semester, request.chapter, request.note, request.url));
     return storeIndex(downloads);
 }
 

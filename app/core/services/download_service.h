@@ -16,12 +16,11 @@
 #include "core/models/download_model.h"
 #include "core/result.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-#include <QCoroTask>
 
 #include <optional>
 

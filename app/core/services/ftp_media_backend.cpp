@@ -7,8 +7,8 @@
 
 #include <initializer_list>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -173,9 +173,9 @@ int onTransferInfo(void *userData, curl_off_t, curl_off_t, curl_off_t, curl_off_
 
 } // namespace
 
-TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString &localFile, const QString &name,
-                                   std::chrono::seconds timeout, const std::atomic_bool *cancelled,
-                                   const WorkerProgress &progress)
+TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString &localFile,
+                                   const QString &name, std::chrono::seconds timeout,
+                                   const std::atomic_bool *cancelled, const WorkerProgress &progress)
 {
     ensureCurlInitialised();
     QFile file(localFile);

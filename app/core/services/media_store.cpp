@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 MediaTransferError::MediaTransferError(const QString &description)
     : std::runtime_error(description.toStdString())
-{
-}
+{}
 
 QString MediaTransferError::description() const
 {
@@ -38,7 +37,8 @@ QString MediaStoreTarget::ftpAddress(const QString &name) const
     return url.toString(QUrl::FullyEncoded);
 }
 
-std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const InstallationSettings &settings, QString *error)
+std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const InstallationSettings &settings,
+                                                               QString *error)
 {
     const QString host = settings.ftpHost.trimmed();
     MediaStoreTarget target;
@@ -94,9 +94,8 @@ std::optional<MediaStoreTarget> MediaStoreTarget::fromSettings(const Installatio
     }
     static const QString forbidden = u"/\\@?# "_s;
     const bool hostValid = !target.host.isEmpty()
-                           && std::none_of(target.host.cbegin(), target.host.cend(), [](QChar c) {
-                                  return forbidden.contains(c) || c.unicode() < 0x20;
-                              });
+        && std::none_of(target.host.cbegin(), target.host.cend(),
+                        [](QChar c) { return forbidden.contains(c) || c.unicode() < 0x20; });
     if (!hostValid) {
         *error = u"The media store address is not valid."_s;
         return std::nullopt;
@@ -138,20 +137,14 @@ namespace {
 class SessionLimit
 {
 public:
-    explicit SessionLimit(int capacity)
-        : m_capacity(capacity)
-    {
-    }
+    explicit SessionLimit(int capacity) : m_capacity(capacity) {}
 
     // A place in the queue, kept in the waiting coroutine's frame. Destroyed
     // while still queued (its coroutine went away), it leaves the queue.
     class Ticket
     {
     public:
-        explicit Ticket(SessionLimit &limit)
-            : m_limit(limit)
-        {
-        }
+        explicit Ticket(SessionLimit &limit) : m_limit(limit) {}
         ~Ticket()
         {
             if (!m_granted)
@@ -187,10 +180,10 @@ public:
             ticket->m_awaiting = awaiting;
             ticket->m_limit.m_waiting.push_back(ticket);
         }
-        void await_resume() const noexcept { }
+        void await_resume() const noexcept {}
     };
 
-    static Turn turn(Ticket &ticket) { return Turn { &ticket }; }
+    static Turn turn(Ticket &ticket) { return Turn{&ticket}; }
 
     // Gives the place to the longest waiting, who goes on at once.
     void release()
@@ -342,12 +335,13 @@ QCoro::Task<std::optional<QString>> MediaStore::upload(QString localFile, QStrin
                     report(sent, total);
             };
             last = target.isLocal()
-                       ? localbackend::upload(target.localDir, localFile, name, cancelled.get(), throttled)
-                       : ftpbackend::upload(target, localFile, name, timeout, cancelled.get(), throttled);
+                ? localbackend::upload(target.localDir, localFile, name, cancelled.get(), throttled)
+                : ftpbackend::upload(target, localFile, name, timeout, cancelled.get(), throttled);
             if (last.status != TransferStatus::Failed)
                 break;
             if (attempt == 1)
-                Log::warning(u"Media upload of %1 failed, trying once more: %2"_s.arg(name, last.description));
+                Log::warning(
+                    u"Media upload of %1 failed, trying once more: %2"_s.arg(name, last.description));
         }
         return last;
     };
@@ -383,8 +377,7 @@ MediaUpload::MediaUpload(const QString &localFile, const QString &identifier, st
     , m_identifier(identifier)
     , m_timeout(timeout)
     , m_cancelled(std::make_shared<std::atomic_bool>(false))
-{
-}
+{}
 
 MediaUpload::~MediaUpload()
 {

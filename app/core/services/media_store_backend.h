@@ -17,7 +17,7 @@
 struct MediaStoreTarget
 {
     QString localDir; // set for a local folder store, else empty
-    QString host;     // host name or IP address (IPv6 without brackets)
+    QString host; // host name or IP address (IPv6 without brackets)
     int port = 21;
     QString user;
     QString password;
@@ -32,8 +32,8 @@ struct MediaStoreTarget
 
 enum class TransferStatus {
     Done,
-    Refused,  // the server answered and would not take the file
-    Failed,   // connection, log-in, transfer or local file error: worth another attempt
+    Refused, // the server answered and would not take the file
+    Failed, // connection, log-in, transfer or local file error: worth another attempt
     Cancelled,
 };
 

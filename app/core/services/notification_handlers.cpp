@@ -1,10 +1,10 @@
 #include "core/services/notification_handlers.h"
 
 #include "core/log.h"
-#include "platform/platform_registry.h"
 #include "core/services/notification_service.h"
 #include "core/services/pn_handler.h"
 #include "core/services/shared_preferences_services.h"
+#include "platform/platform_registry.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,10 +41,12 @@ void NotificationHandlers::onDismissActionReceivedMethod(const ReceivedAction &r
 
 void NotificationHandlers::onNotificationCreatedMethod(const ReceivedNotification &receivedNotification)
 {
-    Log::debug(u"Notification onNotificationCreatedMethod "_s + PNHandler::mapText(receivedNotification.toMap()));
+    Log::debug(u"Notification onNotificationCreatedMethod "_s
+               + PNHandler::mapText(receivedNotification.toMap()));
 }
 
 void NotificationHandlers::onNotificationDisplayedMethod(const ReceivedNotification &receivedNotification)
 {
-    Log::debug(u"Notification onNotificationDisplayedMethod "_s + PNHandler::mapText(receivedNotification.toMap()));
+    Log::debug(u"Notification onNotificationDisplayedMethod "_s
+               + PNHandler::mapText(receivedNotification.toMap()));
 }

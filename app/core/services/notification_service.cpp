@@ -4,10 +4,10 @@
 #include "core/config/installation_settings.h"
 #include "core/log.h"
 #include "core/net/network_policy.h"
-#include "platform/platform_error.h"
-#include "platform/platform_registry.h"
 #include "core/services/notification_handlers.h"
 #include "core/services/shared_preferences_services.h"
+#include "platform/platform_error.h"
+#include "platform/platform_registry.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -110,10 +110,14 @@ QCoro::Task<void> setPushOptions(PushClient *push)
 const QList<NotificationPermission> &NotificationService::channelPermissions()
 {
     static const QList<NotificationPermission> permissions{
-        NotificationPermission::Alert,         NotificationPermission::Badge,
-        NotificationPermission::Sound,         NotificationPermission::Vibration,
-        NotificationPermission::Provisional,   NotificationPermission::CriticalAlert,
-        NotificationPermission::FullScreenIntent, NotificationPermission::OverrideDnD,
+        NotificationPermission::Alert,
+        NotificationPermission::Badge,
+        NotificationPermission::Sound,
+        NotificationPermission::Vibration,
+        NotificationPermission::Provisional,
+        NotificationPermission::CriticalAlert,
+        NotificationPermission::FullScreenIntent,
+        NotificationPermission::OverrideDnD,
     };
     return permissions;
 }
@@ -207,7 +211,8 @@ QCoro::Task<void> NotificationService::request()
         // failure is reported.
         std::vector<QCoro::Task<bool>> answers;
         for (const NotificationChannel &channel : AppConfig::channels())
-            answers.push_back(notifications->requestPermissionToSendNotifications(channel.key, channelPermissions()));
+            answers.push_back(
+                notifications->requestPermissionToSendNotifications(channel.key, channelPermissions()));
         std::exception_ptr failure;
         for (QCoro::Task<bool> &answer : answers) {
             try {
@@ -246,8 +251,8 @@ QCoro::Task<void> NotificationService::initialize()
         for (QCoro::Task<void> &registration : registrations)
             co_await registration;
 
-        QCoro::Task<bool> library = notifications->initialize(defaultIcon(), list,
-                                                              {AppConfig::notificationGK()}, false);
+        QCoro::Task<bool> library =
+            notifications->initialize(defaultIcon(), list, {AppConfig::notificationGK()}, false);
         co_await library;
     }
 

@@ -10,9 +10,8 @@
 #include "platform/local_notifications.h"
 #include "platform/push_client.h"
 
-#include <QList>
-
 #include <QCoroTask>
+#include <QList>
 
 #include <nlohmann/json.hpp>
 

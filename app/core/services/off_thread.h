@@ -23,8 +23,7 @@ public:
         : m_context(context)
         , m_work(std::move(work))
         , m_onFailure(std::move(onFailure))
-    {
-    }
+    {}
 
     bool await_ready() const noexcept { return false; }
 
@@ -40,11 +39,13 @@ public:
                 } catch (const std::exception &e) {
                     m_result.emplace(m_onFailure(QString::fromLocal8Bit(e.what())));
                 }
-                QMetaObject::invokeMethod(context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
             }).detach();
         } catch (const std::system_error &e) {
             m_result.emplace(m_onFailure(QString::fromLocal8Bit(e.what())));
-            QMetaObject::invokeMethod(context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
         }
     }
 

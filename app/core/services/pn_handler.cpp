@@ -1,9 +1,9 @@
 #include "core/services/pn_handler.h"
 
 #include "core/log.h"
-#include "platform/platform_registry.h"
 #include "core/services/notification_handlers.h"
 #include "core/services/notification_service.h"
+#include "platform/platform_registry.h"
 
 #include <QJsonDocument>
 #include <QPointer>

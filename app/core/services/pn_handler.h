@@ -7,9 +7,8 @@
 #include "platform/local_notifications.h"
 #include "platform/push_client.h"
 
-#include <QVariantMap>
-
 #include <QCoroTask>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -23,7 +22,8 @@ public:
     static void listen();
     // Shows the message; never throws.
     static QCoro::Task<void> onMsgReceived(PushMessage message);
-    static void onClick(const QVariantMap &data, const std::optional<ReceivedAction> &receivedAction = std::nullopt);
+    static void onClick(const QVariantMap &data,
+                        const std::optional<ReceivedAction> &receivedAction = std::nullopt);
 
     // What the application root wires up when it is made: the background
     // handler, listen, the opened-app listener and the foreground listener.

@@ -42,7 +42,8 @@ void appendPairs(QStringList &pairs, const QString &key, const Json &value)
 
 bool isCompleteAddress(const QString &path)
 {
-    return path.startsWith(u"http://"_s, Qt::CaseInsensitive) || path.startsWith(u"https://"_s, Qt::CaseInsensitive);
+    return path.startsWith(u"http://"_s, Qt::CaseInsensitive)
+        || path.startsWith(u"https://"_s, Qt::CaseInsensitive);
 }
 
 } // namespace

@@ -34,26 +34,20 @@ RazorpayService::RazorpayService(SuccessHandler onSuccess, FailureHandler onFail
 {
     if (!m_checkout)
         return;
-    connect(m_checkout.get(),
-        &PaymentCheckout::paymentSucceeded,
-        this,
-        [this](const PaymentSuccessResponse &response) {
-            if (m_onSuccess)
-                m_onSuccess(response);
-            Q_EMIT finished();
-        });
-    connect(m_checkout.get(),
-        &PaymentCheckout::paymentFailed,
-        this,
-        [this](const PaymentFailureResponse &response) {
-            if (m_onFailure)
-                m_onFailure(response);
-            Q_EMIT finished();
-        });
-    connect(m_checkout.get(),
-        &PaymentCheckout::externalWalletChosen,
-        this,
-        &RazorpayService::handleExternalWallet);
+    connect(m_checkout.get(), &PaymentCheckout::paymentSucceeded, this,
+            [this](const PaymentSuccessResponse &response) {
+                if (m_onSuccess)
+                    m_onSuccess(response);
+                Q_EMIT finished();
+            });
+    connect(m_checkout.get(), &PaymentCheckout::paymentFailed, this,
+            [this](const PaymentFailureResponse &response) {
+                if (m_onFailure)
+                    m_onFailure(response);
+                Q_EMIT finished();
+            });
+    connect(m_checkout.get(), &PaymentCheckout::externalWalletChosen, this,
+            &RazorpayService::handleExternalWallet);
 }
 
 RazorpayService::~RazorpayService() = default;
@@ -97,8 +91,8 @@ qint64 RazorpayService::amountInPaise(double rupees)
     return static_cast<qint64>(std::trunc(paise));
 }
 
-Json RazorpayService::checkoutOptions(
-    double amount, const QString &keyId, const std::optional<UserModel> &user)
+Json RazorpayService::checkoutOptions(double amount, const QString &keyId,
+                                      const std::optional<UserModel> &user)
 {
     using jsonread::toStd;
     Json prefill = Json::object();
@@ -115,6 +109,6 @@ Json RazorpayService::checkoutOptions(
     options["name"] = "Quenlo";
     options["description"] = "Payment for Course";
     options["prefill"] = std::move(prefill);
-    options["theme"] = Json { { "color", "#000000" } };
+    options["theme"] = Json{{"color", "#000000"}};
     return options;
 }

@@ -7,14 +7,13 @@
 #include "core/services/query_encoding.h"
 
 #include <QBuffer>
+#include <QCoroNetworkReply>
 #include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-
-#include <QCoroNetworkReply>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +31,8 @@ bool isJsonContentType(const QString &headerValue)
 // response (or its body) never arrived intact.
 bool isStatusError(QNetworkReply::NetworkError error)
 {
-    return error == QNetworkReply::NoError || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+    return error == QNetworkReply::NoError
+        || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
@@ -75,7 +75,8 @@ QNetworkRequest RestClient::request(const QUrl &url, bool jsonBody) const
     return request;
 }
 
-QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString query, std::optional<Json> body)
+QCoro::Task<RestReply> RestClient::send(QByteArray method, QString path, QString query,
+                                        std::optional<Json> body)
 {
     const QUrl first = address(path, query);
     Log::info(u"REST request: "_s + QString::fromLatin1(method) + u' ' + NetworkPolicy::loggable(first));
@@ -151,10 +152,12 @@ QCoro::Task<RestReply> RestClient::sendMultipart(QString path, std::unique_ptr<Q
     co_return exchange.reply;
 }
 
-QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr, std::chrono::milliseconds deadline)
+QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr,
+                                                     std::chrono::milliseconds deadline)
 {
     // The reply belongs to this call alone; it goes with the manager at the latest.
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(replyPtr, [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        replyPtr, [](QNetworkReply *r) { r->deleteLater(); });
     const QUrl url = reply->url();
     const qint64 cap = m_options.maxBodyBytes;
     const ReplyWatchdog *watchdog = ReplyWatchdog::withDeadline(reply.get(), deadline);
@@ -234,7 +237,9 @@ void RestClient::logOutcome(const QByteArray &method, const QUrl &url, const Exc
         return;
     }
     Log::error(u"REST failure: "_s + request);
-    Log::error(u"REST failure status: "_s + (exchange.status > 0 ? QString::number(exchange.status) : u"none"_s));
-    Log::error(u"REST failure error: "_s
-               + (exchange.reply ? exchange.detail : exchange.reply.error() + u" ("_s + exchange.detail + u')'));
+    Log::error(u"REST failure status: "_s
+               + (exchange.status > 0 ? QString::number(exchange.status) : u"none"_s));
+    Log::error(
+        u"REST failure error: "_s
+        + (exchange.reply ? exchange.detail : exchange.reply.error() + u" ("_s + exchange.detail + u')'));
 }

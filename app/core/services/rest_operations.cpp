@@ -89,7 +89,8 @@ PageInfo RestOperations::decodePage(const std::optional<Json> &body, const PageR
         throw DecodeError("member 'data' is not a list");
     for (const Json &element : *data) {
         if (!element.is_object())
-            throw DecodeError(std::string("an element of 'data' is ") + element.type_name() + ", not an object");
+            throw DecodeError(std::string("an element of 'data' is ") + element.type_name()
+                              + ", not an object");
     }
     readData(*data);
     return info;
@@ -122,8 +123,8 @@ QStringList RestOperations::mediaFileNames(const Json &record)
     return names;
 }
 
-QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64 perPage, Json filter, Json joins,
-                                           Json wheres, QString sortBy, PageReader readData)
+QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64 perPage, Json filter,
+                                           Json joins, Json wheres, QString sortBy, PageReader readData)
 {
     RestReply reply = RestReply::failure({});
     try {
@@ -132,8 +133,9 @@ QCoro::Task<PageInfo> RestOperations::list(QString endpoint, qint64 page, qint64
         const auto client = DioService::client();
         // Named tasks throughout: g++ 12 may destroy temporaries of a co_await
         // expression twice across the suspension.
-        QCoro::Task<RestReply> pending = client->send(joined ? QByteArrayLiteral("PATCH") : QByteArrayLiteral("GET"),
-                                                      u"rest/"_s + endpoint, query::encodeQuery(params));
+        QCoro::Task<RestReply> pending =
+            client->send(joined ? QByteArrayLiteral("PATCH") : QByteArrayLiteral("GET"),
+                         u"rest/"_s + endpoint, query::encodeQuery(params));
         reply = co_await pending;
     } catch (const std::exception &e) {
         Log::error(u"list of "_s + endpoint + u" failed: "_s + describe(e));
@@ -178,8 +180,9 @@ QCoro::Task<RestOperations::Outcome> RestOperations::get(QString endpoint, QStri
             read(jsonread::requiredObject(response.body.value_or(Json()), "data"));
             co_return Outcome{serviceMessage(response.body), std::nullopt};
         }
-        co_return Outcome{serviceMessage(response.body && response.body->is_object() ? *response.body : Json::object()),
-                          std::nullopt};
+        co_return Outcome{
+            serviceMessage(response.body && response.body->is_object() ? *response.body : Json::object()),
+            std::nullopt};
     } catch (const std::exception &e) {
         Log::error(u"get of "_s + endpoint + u" failed: "_s + describe(e));
         co_return Outcome{u"ApiError: "_s + describe(e), std::nullopt};
@@ -190,7 +193,8 @@ QCoro::Task<RestOperations::Outcome> RestOperations::create(QString endpoint, Js
 {
     try {
         const auto client = DioService::client();
-        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("POST"), u"rest/"_s + endpoint, {}, record);
+        QCoro::Task<RestReply> pending =
+            client->send(QByteArrayLiteral("POST"), u"rest/"_s + endpoint, {}, record);
         const RestReply reply = co_await pending;
         if (!reply)
             co_return Outcome{serviceMessage(std::nullopt), reply.error()};
@@ -213,7 +217,8 @@ QCoro::Task<RestOperations::Outcome> RestOperations::createOrUpdate(QString endp
     try {
         const QString pathId = id.isEmpty() ? newId() : id;
         const auto client = DioService::client();
-        QCoro::Task<RestReply> pending = client->send(QByteArrayLiteral("PUT"), recordPath(endpoint, pathId), {}, record);
+        QCoro::Task<RestReply> pending =
+            client->send(QByteArrayLiteral("PUT"), recordPath(endpoint, pathId), {}, record);
         const RestReply reply = co_await pending;
         if (!reply)
             co_return Outcome{serviceMessage(std::nullopt), reply.error()};
@@ -222,8 +227,9 @@ QCoro::Task<RestOperations::Outcome> RestOperations::createOrUpdate(QString endp
             read(jsonread::requiredObject(response.body.value_or(Json()), "data"));
             co_return Outcome{serviceMessage(response.body), std::nullopt};
         }
-        co_return Outcome{serviceMessage(response.body && response.body->is_object() ? response.body : std::nullopt),
-                          std::nullopt};
+        co_return Outcome{
+            serviceMessage(response.body && response.body->is_object() ? response.body : std::nullopt),
+            std::nullopt};
     } catch (const std::exception &e) {
         co_return Outcome{describe(e), std::nullopt};
     }
@@ -247,13 +253,15 @@ QCoro::Task<RespModel<QString>> RestOperations::upload(QString endpoint, std::op
 
     QHttpPart filePart;
     filePart.setRawHeader(QByteArrayLiteral("Content-Disposition"),
-                          QByteArrayLiteral("form-data; name=\"file\"; filename=\"") + dispositionValue(fileName) + '"');
+                          QByteArrayLiteral("form-data; name=\"file\"; filename=\"")
+                              + dispositionValue(fileName) + '"');
     filePart.setRawHeader(QByteArrayLiteral("Content-Type"), uploadContentType(fileName).toLatin1());
     filePart.setBodyDevice(file);
     form->append(filePart);
 
     QHttpPart idPart;
-    idPart.setRawHeader(QByteArrayLiteral("Content-Disposition"), QByteArrayLiteral("form-data; name=\"uuid\""));
+    idPart.setRawHeader(QByteArrayLiteral("Content-Disposition"),
+                        QByteArrayLiteral("form-data; name=\"uuid\""));
     idPart.setBody(fileId.toUtf8());
     form->append(idPart);
 

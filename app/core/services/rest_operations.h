@@ -6,17 +6,19 @@
 //
 // What callers receive, by outcome:
 //
-// | operation      | success            | failure status with body          | no response        | other error          |
+// | operation      | success            | failure status with body          | no response        | other
+// error          |
 // |----------------|--------------------|-----------------------------------|--------------------|----------------------|
-// | list           | decoded page       | page from an object body; any     | empty page,        | empty page,          |
-// |                |                    | other body raises RestError       | currentPage 0      | currentPage 1        |
-// | get            | record             | message of an object body, "{}"   | "{}"               | "ApiError: " + error |
-// | create         | record             | service message                   | "null"             | "ApiError: " + error |
-// | createOrUpdate | record             | message of an object body, "null" | "null"             | error                |
-// | delete         | true               | false, service message            | false, "null"      | false, error         |
-// | upload         | address            | body's "url"; a non-object body   | raises RestError   | raises RestError     |
-// |                |                    | raises RestError                  |                    |                      |
-// | export         | text, "Success"    | service message                   | "null"             | error                |
+// | list           | decoded page       | page from an object body; any     | empty page,        | empty
+// page,          | |                |                    | other body raises RestError       | currentPage 0
+// | currentPage 1        | | get            | record             | message of an object body, "{}"   | "{}"
+// | "ApiError: " + error | | create         | record             | service message                   | "null"
+// | "ApiError: " + error | | createOrUpdate | record             | message of an object body, "null" | "null"
+// | error                | | delete         | true               | false, service message            | false,
+// "null"      | false, error         | | upload         | address            | body's "url"; a non-object
+// body   | raises RestError   | raises RestError     | |                |                    | raises
+// RestError                  |                    |                      | | export         | text, "Success"
+// | service message                   | "null"             | error                |
 //
 // The service message of a body is its "message" member when it is an object
 // that has one, else its text form ("null" when there is no body). Where no
@@ -28,9 +30,8 @@
 #include "core/models/json_read.h"
 #include "core/services/rest_envelopes.h"
 
-#include <QString>
-
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -61,7 +62,8 @@ public:
     // Removes the record's stored files from the media store, then the record.
     static QCoro::Task<RespModel<bool>> remove(QString endpoint, QString id, Json record);
     // Throws RestError where the table above says it raises.
-    static QCoro::Task<RespModel<QString>> upload(QString endpoint, std::optional<QString> filePath, QString fileId);
+    static QCoro::Task<RespModel<QString>> upload(QString endpoint, std::optional<QString> filePath,
+                                                  QString fileId);
     static QCoro::Task<RespModel<QString>> exportDocument(QString endpoint);
 
     // The envelope message of a body (see above).

@@ -1,10 +1,9 @@
 // RestOperations::remove lives apart from the other operations because it is
 // the only one that needs the media store.
-#include "core/services/rest_operations.h"
-
 #include "core/log.h"
 #include "core/services/dio_service.h"
 #include "core/services/media_store.h"
+#include "core/services/rest_operations.h"
 
 using namespace Qt::StringLiterals;
 

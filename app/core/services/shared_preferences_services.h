@@ -14,10 +14,10 @@ public:
     SharedPreferencesServices() = delete;
 
     // The complete list of keys the application stores.
-    static const QString kIsLoggedIn;      // "isLoggedIn"
-    static const QString kUid;             // "uid"
-    static const QString kDeviceUuid;      // "device_uuid"
-    static const QString kOnBoarding;      // "on_boarding" (holds the push token)
+    static const QString kIsLoggedIn; // "isLoggedIn"
+    static const QString kUid; // "uid"
+    static const QString kDeviceUuid; // "device_uuid"
+    static const QString kOnBoarding; // "on_boarding" (holds the push token)
     static const QString kDownloadedNotes; // "downloaded_notes"
 
     // Opens the store; an empty path means preferences.ini in the user's

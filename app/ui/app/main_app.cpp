@@ -1,20 +1,20 @@
 #include "ui/app/main_app.h"
 
-#include "ui/app/ui_navigator.h"
 #include "core/app_providers.h"
+#include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
 #include "core/auth/settings_provider.h"
 #include "core/config/app_const.h"
 #include "core/config/routes.h"
-#include "core/async/detached_task.h"
 #include "core/home/home_provider.h"
 #include "core/log.h"
 #include "core/mock_test/mock_provider.h"
-#include "ui/navigation/router_view.h"
-#include "ui/navigation/screen_factory.h"
 #include "core/services/notification_service.h"
 #include "core/services/pn_handler.h"
 #include "core/services/shared_preferences_services.h"
+#include "ui/app/ui_navigator.h"
+#include "ui/navigation/router_view.h"
+#include "ui/navigation/screen_factory.h"
 
 #include <QCoreApplication>
 #include <QEvent>

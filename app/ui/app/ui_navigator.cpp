@@ -1,7 +1,7 @@
 #include "ui/app/ui_navigator.h"
 
-#include "ui/app/confirm_dialog_view.h"
 #include "core/log.h"
+#include "ui/app/confirm_dialog_view.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/widgets/config_warning_dialog.h"
@@ -11,10 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-UiNavigator::UiNavigator(RouterView *router)
-    : m_router(router)
-{
-}
+UiNavigator::UiNavigator(RouterView *router) : m_router(router) {}
 
 void UiNavigator::showToast(const QString &message)
 {

@@ -6,8 +6,7 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
-AuthHeader::AuthHeader(QWidget *parent)
-    : QWidget(parent)
+AuthHeader::AuthHeader(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("authHeader"));
     setAttribute(Qt::WA_OpaquePaintEvent);

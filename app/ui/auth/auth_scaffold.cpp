@@ -21,9 +21,7 @@ constexpr int kFormSpacing = 20;
 constexpr int kBottomMargin = 24;
 } // namespace
 
-AuthScaffold::AuthScaffold(QWidget *parent)
-    : QWidget(parent)
-    , m_header(new AuthHeader)
+AuthScaffold::AuthScaffold(QWidget *parent) : QWidget(parent), m_header(new AuthHeader)
 {
     setAutoFillBackground(true);
     QPalette page = palette();

@@ -1,11 +1,11 @@
 #include "ui/auth/document_page.h"
 
 #include "core/config/installation_settings.h"
-#include "ui/navigation/screen_factory.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "platform/web_address.h"
 #include "platform/web_view.h"
+#include "ui/navigation/screen_factory.h"
 #include "ui/theme/my_text.h"
 #include "ui/theme/top_bar.h"
 
@@ -49,7 +49,8 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
     m_progress->setRange(0, 100);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(3);
-    m_progress->setStyleSheet(u"QProgressBar { border-radius: 0px; } QProgressBar::chunk { border-radius: 0px; }"_s);
+    m_progress->setStyleSheet(
+        u"QProgressBar { border-radius: 0px; } QProgressBar::chunk { border-radius: 0px; }"_s);
 
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
@@ -94,9 +95,8 @@ DocumentPage::DocumentPage(const QString &title, const QUrl &address, QWidget *p
         m_progress->setValue(qBound(5, percent, 100));
     });
     connect(m_webView, &WebView::loadFinished, this, &DocumentPage::finishLoading);
-    connect(m_webView, &WebView::titleChanged, this, [this](const QString &documentTitle) {
-        m_documentTitle = documentTitle;
-    });
+    connect(m_webView, &WebView::titleChanged, this,
+            [this](const QString &documentTitle) { m_documentTitle = documentTitle; });
     load();
 }
 

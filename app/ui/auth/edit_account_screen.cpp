@@ -1,20 +1,20 @@
 #include "ui/auth/edit_account_screen.h"
 
-#include "ui/auth/auth_busy_veil.h"
+#include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
+#include "core/log.h"
+#include "ui/auth/auth_busy_veil.h"
 #include "ui/auth/sentence_case.h"
 #include "ui/auth/setup_form.h"
-#include "core/async/detached_task.h"
-#include "core/log.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/theme/my_text.h"
 #include "ui/theme/top_bar.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,10 +35,8 @@ std::optional<UserModel> handedUser(const Route &route)
 }
 
 const bool registered = ScreenFactory::registerRoute(
-    Route::editAccountName(),
-    [](const Route &route) { return new EditAccountScreen(handedUser(route)); },
-    u"Edit Profile"_s,
-    Route::editAccount(Json::object()));
+    Route::editAccountName(), [](const Route &route) { return new EditAccountScreen(handedUser(route)); },
+    u"Edit Profile"_s, Route::editAccount(Json::object()));
 
 } // namespace
 
@@ -97,9 +95,8 @@ EditAccountScreen::EditAccountScreen(std::optional<UserModel> user, QWidget *par
         buttons->addWidget(m_done);
         buttons->addWidget(m_reLogin);
         outer->addWidget(bottom);
-        connect(m_done, &QPushButton::clicked, this, [this] {
-            DetachedTask::start(save(), u"Saving the profile"_s);
-        });
+        connect(m_done, &QPushButton::clicked, this,
+                [this] { DetachedTask::start(save(), u"Saving the profile"_s); });
         connect(m_reLogin, &QPushButton::clicked, this, [] {
             if (AuthController *auth = AuthController::of())
                 DetachedTask::start(auth->logout(), u"Signing out"_s);

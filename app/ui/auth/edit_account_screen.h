@@ -7,7 +7,6 @@
 #include "core/models/user_model.h"
 
 #include <QCoroTask>
-
 #include <QWidget>
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "ui/auth/phone_login_screen.h"
 
+#include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
 #include "ui/auth/auth_scaffold.h"
-#include "core/async/detached_task.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/my_text.h"
@@ -32,9 +32,8 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
     QVBoxLayout *card = m_scaffold->cardLayout();
     m_scaffold->addPhoneHeading(u"Login"_s, m_phone);
     m_password->setMasked(true);
-    m_password->setValidator([](const QString &text) {
-        return text.isEmpty() ? u"Password is required"_s : QString();
-    });
+    m_password->setValidator(
+        [](const QString &text) { return text.isEmpty() ? u"Password is required"_s : QString(); });
     card->addWidget(m_password);
     m_scaffold->addActions(m_continue, m_signUp);
 
@@ -42,9 +41,7 @@ PhoneLoginScreen::PhoneLoginScreen(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scaffold);
 
-    connect(m_continue, &QPushButton::clicked, this, [this] {
-        DetachedTask::start(submit(), u"Sign-in"_s);
-    });
+    connect(m_continue, &QPushButton::clicked, this, [this] { DetachedTask::start(submit(), u"Sign-in"_s); });
     connect(m_password->edit(), &QLineEdit::returnPressed, m_continue, &QPushButton::click);
     connect(m_signUp, &QPushButton::clicked, this, [this] {
         if (!busy())

@@ -5,7 +5,6 @@
 // told by toasts and leave everything typed in place.
 
 #include <QCoroTask>
-
 #include <QWidget>
 
 class AuthScaffold;

@@ -1,8 +1,8 @@
 #include "ui/auth/phone_signup_screen.h"
 
+#include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
 #include "ui/auth/auth_scaffold.h"
-#include "core/async/detached_task.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/my_text.h"
@@ -62,7 +62,8 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
     tick->setPixmap(QIcon(u":/quenlo/widgets/check_box_ticked.svg"_s).pixmap(18, 18));
     notice->addStretch(1);
     notice->addWidget(tick);
-    notice->addWidget(MyText::captions(u" Agree terms & privacy polices"_s, {.size = 12, .color = QColor(0x66, 0x66, 0x66)}));
+    notice->addWidget(MyText::captions(u" Agree terms & privacy polices"_s,
+                                       {.size = 12, .color = QColor(0x66, 0x66, 0x66)}));
     notice->addStretch(1);
     card->addWidget(m_notice);
 
@@ -70,9 +71,7 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scaffold);
 
-    connect(m_continue, &QPushButton::clicked, this, [this] {
-        DetachedTask::start(submit(), u"Sign-up"_s);
-    });
+    connect(m_continue, &QPushButton::clicked, this, [this] { DetachedTask::start(submit(), u"Sign-up"_s); });
     connect(m_confirm->edit(), &QLineEdit::returnPressed, m_continue, &QPushButton::click);
     connect(m_login, &QPushButton::clicked, this, [this] {
         if (!busy())

@@ -4,7 +4,6 @@
 // confirmation. A number already registered is signed in instead.
 
 #include <QCoroTask>
-
 #include <QWidget>
 
 class AuthScaffold;

@@ -1,12 +1,12 @@
 #include "ui/auth/setup_account.h"
 
-#include "ui/auth/auth_busy_veil.h"
+#include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
+#include "core/home/home_provider.h"
+#include "ui/auth/auth_busy_veil.h"
 #include "ui/auth/auth_header.h"
 #include "ui/auth/document_page.h"
 #include "ui/auth/setup_form.h"
-#include "core/async/detached_task.h"
-#include "core/home/home_provider.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/navigation/w_router_pp.h"
@@ -25,10 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const bool registered = ScreenFactory::registerRoute(
-    Route::setupAccountName(),
-    [](const Route &route) { return new SetupAccount(route.text("phone")); },
-    u"Set up your account"_s,
-    Route::setupAccount(u"+919876500002"_s));
+    Route::setupAccountName(), [](const Route &route) { return new SetupAccount(route.text("phone")); },
+    u"Set up your account"_s, Route::setupAccount(u"+919876500002"_s));
 
 QLabel *consentLabel(const QString &html)
 {
@@ -102,9 +100,8 @@ SetupAccount::SetupAccount(const QString &phone, QWidget *parent)
     outer->addWidget(header);
     outer->addWidget(scroll, 1);
 
-    connect(m_create, &QPushButton::clicked, this, [this] {
-        DetachedTask::start(submit(), u"Account setup"_s);
-    });
+    connect(m_create, &QPushButton::clicked, this,
+            [this] { DetachedTask::start(submit(), u"Account setup"_s); });
 
     AuthBusyVeil::follow(this);
 }

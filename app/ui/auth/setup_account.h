@@ -5,7 +5,6 @@
 // profile is saved and the home screen replaces everything.
 
 #include <QCoroTask>
-
 #include <QString>
 #include <QWidget>
 

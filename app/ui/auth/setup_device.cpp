@@ -1,7 +1,7 @@
 #include "ui/auth/setup_device.h"
 
-#include "core/auth/auth_controller.h"
 #include "core/async/detached_task.h"
+#include "core/auth/auth_controller.h"
 #include "core/log.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
@@ -23,10 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const bool registered = ScreenFactory::registerRoute(
-    Route::setupDeviceName(),
-    [](const Route &route) { return new SetupDevice(route.text("deviceId")); },
-    u"Link device"_s,
-    Route::setupDevice(u"00000000-0000-4000-8000-000000000000"_s));
+    Route::setupDeviceName(), [](const Route &route) { return new SetupDevice(route.text("deviceId")); },
+    u"Link device"_s, Route::setupDevice(u"00000000-0000-4000-8000-000000000000"_s));
 }
 
 SetupDevice::SetupDevice(const QString &deviceId, QWidget *parent)
@@ -163,12 +161,10 @@ void SetupDevice::redraw()
                                  u" QPushButton:hover { background: #D32F2F; }"_s);
         m_bottomBar->layout()->addWidget(m_link);
         m_bottomBar->layout()->addWidget(m_reLogin);
-        connect(m_link, &QPushButton::clicked, this, [this] {
-            DetachedTask::start(linkDevice(), u"Linking the device"_s);
-        });
-        connect(m_reLogin, &QPushButton::clicked, this, [this] {
-            DetachedTask::start(reLogin(), u"Signing in again"_s);
-        });
+        connect(m_link, &QPushButton::clicked, this,
+                [this] { DetachedTask::start(linkDevice(), u"Linking the device"_s); });
+        connect(m_reLogin, &QPushButton::clicked, this,
+                [this] { DetachedTask::start(reLogin(), u"Signing in again"_s); });
     }
     m_bottomBar->show();
 }

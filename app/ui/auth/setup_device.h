@@ -5,7 +5,6 @@
 // that access from here is restricted, with no way on.
 
 #include <QCoroTask>
-
 #include <QString>
 #include <QWidget>
 

@@ -59,7 +59,8 @@ SetupForm::SetupForm(QWidget *parent)
     , m_department(new SelectBox)
 {
     setObjectName(u"SetupForm"_s);
-    m_name->setValidator([](const QString &text) { return text.isEmpty() ? u"Please enter name"_s : QString(); });
+    m_name->setValidator(
+        [](const QString &text) { return text.isEmpty() ? u"Please enter name"_s : QString(); });
     m_phone->setReadOnly(true);
     m_phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_phone->setValidator(
@@ -84,12 +85,10 @@ SetupForm::SetupForm(QWidget *parent)
     m_category->setAccessibleName(u"Category*"_s);
     m_department->setPlaceholderText(u"Department"_s);
     m_department->setAccessibleName(u"Department*"_s);
-    connect(m_category, &QComboBox::activated, this, [this](int index) {
-        m_categoryText = m_category->itemData(index).toString();
-    });
-    connect(m_department, &QComboBox::activated, this, [this](int index) {
-        m_departmentText = m_department->itemData(index).toString();
-    });
+    connect(m_category, &QComboBox::activated, this,
+            [this](int index) { m_categoryText = m_category->itemData(index).toString(); });
+    connect(m_department, &QComboBox::activated, this,
+            [this](int index) { m_departmentText = m_department->itemData(index).toString(); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,8 +109,8 @@ SetupForm::SetupForm(QWidget *parent)
 
 SetupForm::Values SetupForm::values() const
 {
-    return {m_name->text(), m_phone->text(), m_password->text(), m_university->text(),
-            m_college->text(), m_categoryText, m_departmentText};
+    return {m_name->text(),    m_phone->text(), m_password->text(), m_university->text(),
+            m_college->text(), m_categoryText,  m_departmentText};
 }
 
 void SetupForm::setValues(const Values &values)

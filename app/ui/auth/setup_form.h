@@ -25,7 +25,7 @@ public:
         QString university;
         QString college;
         QString userClass; // category
-        QString city;      // department
+        QString city; // department
     };
 
     // The width the screens holding the form keep their column within, so

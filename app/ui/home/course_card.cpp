@@ -1,7 +1,7 @@
 #include "ui/home/course_card.h"
 
-#include "core/auth/admin_flag.h"
 #include "core/async/detached_task.h"
+#include "core/auth/admin_flag.h"
 #include "core/home/home_provider.h"
 #include "ui/home/home_routes.h"
 #include "ui/navigation/w_router_pp.h"
@@ -33,7 +33,8 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
     setAccessibleName(course.name());
 
     m_name = MyText::title(course.name(), {.size = 18, .color = Qt::white, .maxLine = 2});
-    m_description = MyText::captions(course.description(), {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
+    m_description =
+        MyText::captions(course.description(), {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
     for (QLabel *label : {m_name, m_description})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -93,8 +94,7 @@ void CourseCard::open()
 
 void CourseCard::edit()
 {
-    WRouterPP::pushIf(this, AdminFlag::isSet(),
-                      HomeRoutes::contentForm(DataType::Course, m_course.toJson()));
+    WRouterPP::pushIf(this, AdminFlag::isSet(), HomeRoutes::contentForm(DataType::Course, m_course.toJson()));
 }
 
 bool CourseCard::longPressPending() const

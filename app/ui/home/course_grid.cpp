@@ -4,8 +4,7 @@
 
 #include <QResizeEvent>
 
-CourseGrid::CourseGrid(QWidget *parent)
-    : QWidget(parent)
+CourseGrid::CourseGrid(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("courseGrid"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

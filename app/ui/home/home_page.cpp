@@ -1,13 +1,13 @@
 #include "ui/home/home_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
+#include "core/home/home_provider.h"
+#include "core/log.h"
 #include "ui/home/course_card.h"
 #include "ui/home/course_grid.h"
-#include "core/async/detached_task.h"
-#include "core/home/home_provider.h"
 #include "ui/home/mock_test_tile.h"
 #include "ui/home/pending_payments_notice.h"
-#include "core/log.h"
 #include "ui/navigation/sise_pp.h"
 #include "ui/widgets/busy_veil.h"
 #include "ui/widgets/carousel.h"
@@ -85,9 +85,8 @@ HomePage::HomePage(QWidget *parent)
     notice->addWidget(m_tryAgain);
     notice->addStretch(1);
     m_unreachable->hide();
-    connect(m_tryAgain, &QPushButton::clicked, this, [this] {
-        DetachedTask::start(tryAgain(), u"Reaching the server again"_s);
-    });
+    connect(m_tryAgain, &QPushButton::clicked, this,
+            [this] { DetachedTask::start(tryAgain(), u"Reaching the server again"_s); });
 
     auto *content = new QWidget;
     content->setObjectName(u"homeContent"_s);
@@ -122,9 +121,8 @@ HomePage::HomePage(QWidget *parent)
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::Refresh), QKeySequence(u"Ctrl+R"_s)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            DetachedTask::start(refresh(), u"Refreshing the home page"_s);
-        });
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { DetachedTask::start(refresh(), u"Refreshing the home page"_s); });
     }
 
     // The veil covers the page only: the shell's bars stay usable while the catalogue loads.
@@ -188,7 +186,7 @@ bool HomePage::serverUnreachable() const
     // service that answers keeps the quiet page the empty-list rules ask for.
     const HomeProvider *home = HomeProvider::of();
     return home && m_loadEnded && !home->loading() && home->courses().isEmpty() && home->banners().isEmpty()
-           && !home->remoteConfig();
+        && !home->remoteConfig();
 }
 
 void HomePage::redraw()
@@ -224,11 +222,12 @@ void HomePage::showCourses()
     m_coursePicturesPending = int(cards.size());
     for (CourseCard *card : std::as_const(cards)) {
         // A picture that cannot be had leaves the card's dark background.
-        ImageLoader::shared().load(QUrl(card->course().image()), card, [this, card, generation](const QImage &image) {
-            if (!image.isNull())
-                card->setImage(image);
-            pictureDone(false, generation, !image.isNull());
-        });
+        ImageLoader::shared().load(QUrl(card->course().image()), card,
+                                   [this, card, generation](const QImage &image) {
+                                       if (!image.isNull())
+                                           card->setImage(image);
+                                       pictureDone(false, generation, !image.isNull());
+                                   });
     }
     if (cards.isEmpty())
         pictureDone(false, generation, false);

@@ -9,7 +9,6 @@
 #include "core/models/course.h"
 
 #include <QCoroTask>
-
 #include <QList>
 #include <QStringList>
 #include <QWidget>

@@ -2,13 +2,34 @@
 
 using namespace Qt::StringLiterals;
 
-QString HomeRoutes::departmentName() { return u"department"_s; }
-QString HomeRoutes::mockTestsName() { return u"mock-tests"_s; }
-QString HomeRoutes::contentFormName() { return u"content-form"_s; }
-QString HomeRoutes::mySemestersName() { return u"my-semesters"_s; }
-QString HomeRoutes::notificationsName() { return u"notifications"_s; }
-QString HomeRoutes::downloadsName() { return u"downloads"_s; }
-QString HomeRoutes::settingsName() { return u"settings"_s; }
+QString HomeRoutes::departmentName()
+{
+    return u"department"_s;
+}
+QString HomeRoutes::mockTestsName()
+{
+    return u"mock-tests"_s;
+}
+QString HomeRoutes::contentFormName()
+{
+    return u"content-form"_s;
+}
+QString HomeRoutes::mySemestersName()
+{
+    return u"my-semesters"_s;
+}
+QString HomeRoutes::notificationsName()
+{
+    return u"notifications"_s;
+}
+QString HomeRoutes::downloadsName()
+{
+    return u"downloads"_s;
+}
+QString HomeRoutes::settingsName()
+{
+    return u"settings"_s;
+}
 
 Route HomeRoutes::department(const Course &course)
 {

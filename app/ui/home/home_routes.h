@@ -19,13 +19,13 @@ class HomeRoutes
 public:
     HomeRoutes() = delete;
 
-    static QString departmentName();     // "department"
-    static QString mockTestsName();      // "mock-tests"
-    static QString contentFormName();    // "content-form"
-    static QString mySemestersName();    // "my-semesters"
-    static QString notificationsName();  // "notifications"
-    static QString downloadsName();      // "downloads"
-    static QString settingsName();       // "settings"
+    static QString departmentName(); // "department"
+    static QString mockTestsName(); // "mock-tests"
+    static QString contentFormName(); // "content-form"
+    static QString mySemestersName(); // "my-semesters"
+    static QString notificationsName(); // "notifications"
+    static QString downloadsName(); // "downloads"
+    static QString settingsName(); // "settings"
 
     // DepartmentScreen of a course ("course": the course's JSON).
     static Route department(const Course &course);

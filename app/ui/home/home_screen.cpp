@@ -1,11 +1,11 @@
 #include "ui/home/home_screen.h"
 
-#include "core/auth/admin_flag.h"
 #include "core/async/detached_task.h"
-#include "ui/home/home_page.h"
+#include "core/auth/admin_flag.h"
 #include "core/home/home_provider.h"
-#include "ui/home/home_routes.h"
 #include "core/log.h"
+#include "ui/home/home_page.h"
+#include "ui/home/home_routes.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/navigation/w_router_pp.h"
@@ -248,8 +248,10 @@ void HomeScreen::reportLoaded()
             return;
         m_loadReported = true;
         const HomeProvider *home = HomeProvider::of();
-        Log::info(u"Home page loaded: %1 courses, %2 banners, %3 pictures"_s.arg(
-            home ? home->courses().size() : 0).arg(home ? home->banners().size() : 0).arg(page->pictureCount()));
+        Log::info(
+            u"Home page loaded: %1 courses, %2 banners, %3 pictures"_s.arg(home ? home->courses().size() : 0)
+                .arg(home ? home->banners().size() : 0)
+                .arg(page->pictureCount()));
     };
     if (page->picturesPending())
         connect(page, &HomePage::picturesSettled, this, report);

@@ -6,7 +6,6 @@
 // discarded when it leaves. The back action never closes the shell.
 
 #include <QCoroTask>
-
 #include <QList>
 #include <QWidget>
 

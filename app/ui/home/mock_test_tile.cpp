@@ -13,8 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-MockTestTile::MockTestTile(QWidget *parent)
-    : QFrame(parent)
+MockTestTile::MockTestTile(QWidget *parent) : QFrame(parent)
 {
     setObjectName(u"mockTestTile"_s);
     setCursor(Qt::PointingHandCursor);
@@ -26,9 +25,9 @@ MockTestTile::MockTestTile(QWidget *parent)
     column->setSpacing(4);
     column->addStretch(1);
     auto *title = MyText::title(u"Mock Test"_s, {.size = 22, .color = Qt::white, .maxLine = 1});
-    auto *caption = MyText::captions(
-        u"Practice allocating time to different sections to improve speed and efficiency."_s,
-        {.size = 13, .color = QColor(0xD1, 0xD5, 0xDB), .maxLine = 2});
+    auto *caption =
+        MyText::captions(u"Practice allocating time to different sections to improve speed and efficiency."_s,
+                         {.size = 13, .color = QColor(0xD1, 0xD5, 0xDB), .maxLine = 2});
     for (QWidget *label : {static_cast<QWidget *>(title), static_cast<QWidget *>(caption)}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(label);

@@ -18,7 +18,8 @@ PendingPaymentsNotice::PendingPaymentsNotice(QWidget *parent)
 {
     setObjectName(u"pendingPaymentsNotice"_s);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"QFrame#pendingPaymentsNotice { background: #FFF7E6; border: 1px solid #F5C26B; border-radius: 8px; }"
+    setStyleSheet(u"QFrame#pendingPaymentsNotice { background: #FFF7E6; border: 1px solid #F5C26B; "
+                  u"border-radius: 8px; }"
                   u"QFrame#pendingPaymentsNotice QLabel { background: transparent; border: none; }"
                   u"QLabel#pendingTitle { color: #7A4B00; font-size: 14px; font-weight: 700; }"
                   u"QLabel#pendingDetail { color: #5C4A2A; font-size: 12px; }"
@@ -43,9 +44,8 @@ PendingPaymentsNotice::PendingPaymentsNotice(QWidget *parent)
     row->addLayout(text, 1);
     row->addWidget(m_retry, 0, Qt::AlignVCenter);
 
-    connect(m_retry, &QPushButton::clicked, this, [this] {
-        DetachedTask::start(retry(), u"Recording pending payments"_s);
-    });
+    connect(m_retry, &QPushButton::clicked, this,
+            [this] { DetachedTask::start(retry(), u"Recording pending payments"_s); });
     if (HomeProvider *home = HomeProvider::of())
         connect(home, &HomeProvider::changed, this, &PendingPaymentsNotice::refresh);
     refresh();
@@ -61,8 +61,9 @@ void PendingPaymentsNotice::refresh()
                           u"retried automatically; your purchase appears as soon as it is recorded."_s);
     } else if (waiting > 1) {
         m_title->setText(u"%1 payments are waiting to be recorded"_s.arg(waiting));
-        m_detail->setText(u"Your payments went through, but they could not be saved to your account yet. They "
-                          u"are retried automatically; your purchases appear as soon as they are recorded."_s);
+        m_detail->setText(
+            u"Your payments went through, but they could not be saved to your account yet. They "
+            u"are retried automatically; your purchases appear as soon as they are recorded."_s);
     }
     setVisible(waiting > 0);
 }

@@ -5,9 +5,8 @@
 // again at once instead of waiting for the next catalogue load. Hidden when
 // nothing is waiting.
 
-#include <QFrame>
-
 #include <QCoroTask>
+#include <QFrame>
 
 class QLabel;
 class QPushButton;

@@ -3,9 +3,9 @@
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
-#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +24,8 @@ PageTransition::PageTransition(QWidget *stack, const QPixmap &from, const QPixma
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     // The standard curves: decelerating in, accelerating out.
-    m_animation->setEasingCurve(direction == Direction::Open ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    m_animation->setEasingCurve(direction == Direction::Open ? QEasingCurve::OutCubic
+                                                             : QEasingCurve::InCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_progress = value.toDouble();
         update();
@@ -32,7 +33,8 @@ PageTransition::PageTransition(QWidget *stack, const QPixmap &from, const QPixma
     connect(m_animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
 }
 
-PageTransition *PageTransition::play(QWidget *stack, const QPixmap &from, const QPixmap &to, Direction direction)
+PageTransition *PageTransition::play(QWidget *stack, const QPixmap &from, const QPixmap &to,
+                                     Direction direction)
 {
     // A transition still running gives way to the new one.
     for (PageTransition *old : stack->findChildren<PageTransition *>(Qt::FindDirectChildrenOnly))

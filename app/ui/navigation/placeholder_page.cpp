@@ -7,8 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
-    : QWidget(parent)
+PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"placeholder"_s);
     setProperty("role", u"page"_s);
@@ -17,7 +16,8 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new TopBar(title, true, this));
-    auto *heading = MyText::title(title, {.size = 20, .color = QColor(0x9A, 0xA5, 0xAE), .align = Qt::AlignCenter});
+    auto *heading =
+        MyText::title(title, {.size = 20, .color = QColor(0x9A, 0xA5, 0xAE), .align = Qt::AlignCenter});
     column->addStretch();
     column->addWidget(heading);
     column->addStretch();

@@ -3,9 +3,8 @@
 #include "ui/navigation/page_completion.h"
 #include "ui/navigation/page_transition.h"
 
-#include <QCoroSignal>
-
 #include <QApplication>
+#include <QCoroSignal>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -19,12 +18,11 @@ QPointer<RouterView> &rootRouter()
 constexpr const char *kBackRefused = "quenloBackRefused";
 } // namespace
 
-RouterView::RouterView(QWidget *parent)
-    : QStackedWidget(parent)
+RouterView::RouterView(QWidget *parent) : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("router"));
-    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left),
-                                     QKeySequence(Qt::Key_Back)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { back(); });
@@ -51,8 +49,14 @@ RouterView *RouterView::of(const QWidget *context)
     return rootRouter();
 }
 
-RouterView *RouterView::root() { return rootRouter(); }
-void RouterView::setRoot(RouterView *router) { rootRouter() = router; }
+RouterView *RouterView::root()
+{
+    return rootRouter();
+}
+void RouterView::setRoot(RouterView *router)
+{
+    rootRouter() = router;
+}
 
 QWidget *RouterView::windowFor(const QWidget *context)
 {

@@ -7,10 +7,8 @@
 // change with the short standard transition while the stack is on screen.
 
 #include <QCoroTask>
-
-#include <QPixmap>
-
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>

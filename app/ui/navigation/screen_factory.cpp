@@ -13,7 +13,8 @@ QMap<QString, ScreenFactory::Entry> &registry()
 }
 } // namespace
 
-bool ScreenFactory::registerRoute(const QString &name, Builder build, const QString &title, std::optional<Route> sample)
+bool ScreenFactory::registerRoute(const QString &name, Builder build, const QString &title,
+                                  std::optional<Route> sample)
 {
     registry().insert(name, Entry{name, title, std::move(build), sample.value_or(Route(name))});
     return true;

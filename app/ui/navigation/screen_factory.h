@@ -41,9 +41,7 @@ public:
 
     // Registers (or replaces) the screen of a route name; returns true so the
     // call can initialise a namespace-scope constant.
-    static bool registerRoute(const QString &name,
-                              Builder build,
-                              const QString &title = {},
+    static bool registerRoute(const QString &name, Builder build, const QString &title = {},
                               std::optional<Route> sample = std::nullopt);
     static bool isRegistered(const QString &name);
     // Every registration, ordered by route name.

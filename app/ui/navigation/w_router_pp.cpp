@@ -27,7 +27,10 @@ QCoro::Task<QVariant> nothing()
 }
 } // namespace
 
-QString WRouterPP::noAccessMessage() { return u"You don't have access to this content !"_s; }
+QString WRouterPP::noAccessMessage()
+{
+    return u"You don't have access to this content !"_s;
+}
 
 QCoro::Task<QVariant> WRouterPP::push(const QWidget *context, QWidget *screen)
 {
@@ -62,7 +65,8 @@ QCoro::Task<QVariant> WRouterPP::pushReplacementAll(const QWidget *context, cons
     return pushReplacementAll(context, ScreenFactory::create(route));
 }
 
-QCoro::Task<QVariant> WRouterPP::pushIf(const QWidget *context, bool condition, std::function<QWidget *()> screen)
+QCoro::Task<QVariant> WRouterPP::pushIf(const QWidget *context, bool condition,
+                                        std::function<QWidget *()> screen)
 {
     if (!condition) {
         Toast::show(context, noAccessMessage());

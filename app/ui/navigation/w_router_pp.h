@@ -9,7 +9,6 @@
 #include "core/config/routes.h"
 
 #include <QCoroTask>
-
 #include <QVariant>
 
 #include <functional>
@@ -31,7 +30,8 @@ public:
     // push when condition holds; otherwise the toast "You don't have access to
     // this content !", nothing opens and the result is no value at once.
     // The screen is built only when it is shown.
-    static QCoro::Task<QVariant> pushIf(const QWidget *context, bool condition, std::function<QWidget *()> screen);
+    static QCoro::Task<QVariant> pushIf(const QWidget *context, bool condition,
+                                        std::function<QWidget *()> screen);
     static QCoro::Task<QVariant> pushIf(const QWidget *context, bool condition, const Route &route);
 
     // Closes the current screen, handing result to whoever opened it.

@@ -11,21 +11,66 @@
 
 using namespace Qt::StringLiterals;
 
-QColor AppTheme::brand() { return QColor(0x30, 0x70, 0xC5); }
-QColor AppTheme::accent() { return QColor(0x04, 0x99, 0xD4); }
-QColor AppTheme::pageBackground() { return QColor(0xEB, 0xF4, 0xF7); }
-QColor AppTheme::dialogBackground() { return Qt::white; }
-QColor AppTheme::barBackground() { return Qt::black; }
-QColor AppTheme::error() { return QColor(0xD3, 0x2F, 0x2F); }
-QColor AppTheme::idleOutline() { return QColor(0x9E, 0x9E, 0x9E); }
-QColor AppTheme::expandedText() { return QColor(0xF9, 0xFA, 0xFB); }
-QColor AppTheme::collapsedBackground() { return QColor(0x81, 0xCC, 0xEA); }
-QColor AppTheme::collapsedText() { return QColor(0x6B, 0x72, 0x80); }
-QColor AppTheme::rowSubtitle() { return QColor(0x3E, 0x3E, 0x3E); }
-QColor AppTheme::disabledIcon() { return QColor(0x9C, 0xA3, 0xAF); }
-QColor AppTheme::success() { return QColor(0x2E, 0x9D, 0x4F); }
-QColor AppTheme::hint() { return QColor(0x8A, 0x8A, 0x8A); }
-QColor AppTheme::focusRing() { return QColor(0x7C, 0xC8, 0xEA); }
+QColor AppTheme::brand()
+{
+    return QColor(0x30, 0x70, 0xC5);
+}
+QColor AppTheme::accent()
+{
+    return QColor(0x04, 0x99, 0xD4);
+}
+QColor AppTheme::pageBackground()
+{
+    return QColor(0xEB, 0xF4, 0xF7);
+}
+QColor AppTheme::dialogBackground()
+{
+    return Qt::white;
+}
+QColor AppTheme::barBackground()
+{
+    return Qt::black;
+}
+QColor AppTheme::error()
+{
+    return QColor(0xD3, 0x2F, 0x2F);
+}
+QColor AppTheme::idleOutline()
+{
+    return QColor(0x9E, 0x9E, 0x9E);
+}
+QColor AppTheme::expandedText()
+{
+    return QColor(0xF9, 0xFA, 0xFB);
+}
+QColor AppTheme::collapsedBackground()
+{
+    return QColor(0x81, 0xCC, 0xEA);
+}
+QColor AppTheme::collapsedText()
+{
+    return QColor(0x6B, 0x72, 0x80);
+}
+QColor AppTheme::rowSubtitle()
+{
+    return QColor(0x3E, 0x3E, 0x3E);
+}
+QColor AppTheme::disabledIcon()
+{
+    return QColor(0x9C, 0xA3, 0xAF);
+}
+QColor AppTheme::success()
+{
+    return QColor(0x2E, 0x9D, 0x4F);
+}
+QColor AppTheme::hint()
+{
+    return QColor(0x8A, 0x8A, 0x8A);
+}
+QColor AppTheme::focusRing()
+{
+    return QColor(0x7C, 0xC8, 0xEA);
+}
 
 void AppTheme::loadFonts()
 {
@@ -34,7 +79,8 @@ void AppTheme::loadFonts()
         Q_INIT_RESOURCE(theme);
         bool all = true;
         for (const QString &face : {u"Light"_s, u"Regular"_s, u"Medium"_s, u"Bold"_s})
-            all = QFontDatabase::addApplicationFont(u":/quenlo/theme/fonts/Roboto-"_s + face + u".ttf"_s) >= 0 && all;
+            all = QFontDatabase::addApplicationFont(u":/quenlo/theme/fonts/Roboto-"_s + face + u".ttf"_s) >= 0
+                && all;
         return all;
     }();
     Q_UNUSED(loaded);

@@ -4,8 +4,8 @@
 // as one palette, one font and one style sheet to the whole application.
 // Widgets pick a variant through dynamic properties, e.g.
 //   button->setProperty("variant", "outlined");   // raised (default), filled, outlined, text, fab
-//   frame->setProperty("role", "card");            // card, listRow, expandable, badge, topBar, bottomNav, page
-//   input->setProperty("error", true);             // red outline while the field shows an error
+//   frame->setProperty("role", "card");            // card, listRow, expandable, badge, topBar, bottomNav,
+//   page input->setProperty("error", true);             // red outline while the field shows an error
 
 #include <QColor>
 #include <QFont>
@@ -31,21 +31,21 @@ public:
     static constexpr int inputInsetH = 8;
     static constexpr int inputInsetV = 6;
 
-    static QColor brand();          // #3070C5
-    static QColor accent();         // #0499D4
+    static QColor brand(); // #3070C5
+    static QColor accent(); // #0499D4
     static QColor pageBackground(); // #EBF4F7
     static QColor dialogBackground();
-    static QColor barBackground();  // top and bottom bars
+    static QColor barBackground(); // top and bottom bars
     static QColor error();
-    static QColor idleOutline();    // inputs when idle or disabled
-    static QColor expandedText();   // #F9FAFB
+    static QColor idleOutline(); // inputs when idle or disabled
+    static QColor expandedText(); // #F9FAFB
     static QColor collapsedBackground(); // #81CCEA
-    static QColor collapsedText();  // #6B7280
-    static QColor rowSubtitle();    // #3E3E3E
-    static QColor disabledIcon();   // #9CA3AF
-    static QColor success();        // the green of confirmations and the update icon
-    static QColor hint();           // hints and empty selectors
-    static QColor focusRing();      // the ring of a focused button
+    static QColor collapsedText(); // #6B7280
+    static QColor rowSubtitle(); // #3E3E3E
+    static QColor disabledIcon(); // #9CA3AF
+    static QColor success(); // the green of confirmations and the update icon
+    static QColor hint(); // hints and empty selectors
+    static QColor focusRing(); // the ring of a focused button
 
     // Registers the Roboto faces shipped with the application (once).
     static void loadFonts();

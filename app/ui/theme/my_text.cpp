@@ -48,7 +48,19 @@ StyledLabel *MyText::styled(const QString &text, const TextStyle &style)
     return label;
 }
 
-StyledLabel *MyText::title(const QString &text, const TitleOptions &o) { return styled(text, titleStyle(o)); }
-StyledLabel *MyText::subtitle(const QString &text, const SubtitleOptions &o) { return styled(text, subtitleStyle(o)); }
-StyledLabel *MyText::captions(const QString &text, const CaptionOptions &o) { return styled(text, captionsStyle(o)); }
-StyledLabel *MyText::label(const QString &text, const LabelOptions &o) { return styled(text, labelStyle(o)); }
+StyledLabel *MyText::title(const QString &text, const TitleOptions &o)
+{
+    return styled(text, titleStyle(o));
+}
+StyledLabel *MyText::subtitle(const QString &text, const SubtitleOptions &o)
+{
+    return styled(text, subtitleStyle(o));
+}
+StyledLabel *MyText::captions(const QString &text, const CaptionOptions &o)
+{
+    return styled(text, captionsStyle(o));
+}
+StyledLabel *MyText::label(const QString &text, const LabelOptions &o)
+{
+    return styled(text, labelStyle(o));
+}

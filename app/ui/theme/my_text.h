@@ -41,7 +41,6 @@ struct LabelTextOptions
     int size = 14;
 };
 
-
 class MyText
 {
 public:

@@ -4,8 +4,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
-StyledLabel::StyledLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+StyledLabel::StyledLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
@@ -68,7 +67,8 @@ QSize StyledLabel::minimumSizeHint() const
         return QLabel::minimumSizeHint();
     const QFontMetrics fm(font());
     const QMargins m = contentsMargins();
-    return {fm.horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(), fm.height() + m.top() + m.bottom()};
+    return {fm.horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
+            fm.height() + m.top() + m.bottom()};
 }
 
 bool StyledLabel::hasHeightForWidth() const

@@ -24,10 +24,11 @@ void TextStyle::applyTo(QLabel *label) const
     label->setPalette(p);
     // A style sheet rule on QLabel would otherwise win over the palette.
     // Sheet rules would otherwise win over the label's own font and palette.
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
-                             .arg(color.name(QColor::HexArgb))
-                             .arg(size)
-                             .arg(int(weight)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
+            .arg(color.name(QColor::HexArgb))
+            .arg(size)
+            .arg(int(weight)));
     label->setAlignment(align);
     label->setContentsMargins(0, verticalSpace, 0, verticalSpace);
     if (auto *styled = qobject_cast<StyledLabel *>(label))

@@ -45,8 +45,14 @@ TopBar::TopBar(const QString &title, bool withBack, QWidget *parent)
     row->addWidget(right, 1);
 }
 
-void TopBar::setTitle(const QString &title) { m_title->setText(title); }
-QString TopBar::title() const { return m_title->text(); }
+void TopBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+QString TopBar::title() const
+{
+    return m_title->text();
+}
 
 QToolButton *TopBar::addAction(const QIcon &icon, const QString &toolTip)
 {

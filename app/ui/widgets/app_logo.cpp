@@ -12,9 +12,7 @@ namespace {
 const QString kName = u"Quenlo"_s;
 }
 
-AppLogo::AppLogo(int markSize, QWidget *parent)
-    : QWidget(parent)
-    , m_markSize(markSize)
+AppLogo::AppLogo(int markSize, QWidget *parent) : QWidget(parent), m_markSize(markSize)
 {
     setAccessibleName(kName);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

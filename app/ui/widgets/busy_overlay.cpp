@@ -44,9 +44,7 @@ QPixmap blur(const QPixmap &source, qreal radius)
 }
 } // namespace
 
-BusyOverlay::BusyOverlay(QWidget *host)
-    : QWidget(host)
-    , m_spin(new QTimer(this))
+BusyOverlay::BusyOverlay(QWidget *host) : QWidget(host), m_spin(new QTimer(this))
 {
     setObjectName(u"busyOverlay"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -117,7 +115,8 @@ bool BusyOverlay::isBusy(const QWidget *context)
     if (findOverlay(window))
         return true;
     const QList<BusyOverlay *> layers = window->findChildren<BusyOverlay *>(u"busyOverlay"_s);
-    return std::any_of(layers.begin(), layers.end(), [](const BusyOverlay *layer) { return !layer->isHidden(); });
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const BusyOverlay *layer) { return !layer->isHidden(); });
 }
 
 int BusyOverlay::holds(const QWidget *host)

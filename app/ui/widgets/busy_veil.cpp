@@ -4,12 +4,7 @@
 
 #include <QWidget>
 
-BusyVeil::BusyVeil(QWidget *screen, QWidget *cover)
-    : QObject(screen)
-    , m_screen(screen)
-    , m_cover(cover)
-{
-}
+BusyVeil::BusyVeil(QWidget *screen, QWidget *cover) : QObject(screen), m_screen(screen), m_cover(cover) {}
 
 BusyVeil::~BusyVeil()
 {

@@ -211,9 +211,7 @@ void Carousel::paintEvent(QPaintEvent *)
             // Scaled to cover the slide, centred.
             const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
             const QRectF target(rect.center().x() - scaled.width() / 2.0,
-                                rect.center().y() - scaled.height() / 2.0,
-                                scaled.width(),
-                                scaled.height());
+                                rect.center().y() - scaled.height() / 2.0, scaled.width(), scaled.height());
             painter.drawImage(target, image);
         }
         painter.restore();
@@ -227,7 +225,8 @@ int Carousel::slideAt(const QPoint &point) const
     const double slideWidth = width() * m_fraction;
     const double left = (width() - slideWidth) / 2.0;
     const double gap = m_fraction < 1.0 ? 8.0 : 0.0;
-    const int k = int(std::floor((point.x() - left) / (slideWidth + gap) + (m_position - std::floor(m_position))));
+    const int k =
+        int(std::floor((point.x() - left) / (slideWidth + gap) + (m_position - std::floor(m_position))));
     return wrapped(int(std::floor(m_position)) + k);
 }
 

@@ -4,9 +4,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,11 +25,8 @@ QPixmap icon(const QString &path, int height, qreal dpr)
 }
 } // namespace
 
-ConfigWarningDialog::ConfigWarningDialog(const QWidget *context,
-                                         bool dismissible,
-                                         const QString &message,
-                                         const QString &title,
-                                         std::optional<QString> buttonLabel,
+ConfigWarningDialog::ConfigWarningDialog(const QWidget *context, bool dismissible, const QString &message,
+                                         const QString &title, std::optional<QString> buttonLabel,
                                          std::function<void()> action)
     : ModalOverlay(context)
     , m_dismissible(dismissible)
@@ -44,8 +41,8 @@ ConfigWarningDialog::ConfigWarningDialog(const QWidget *context,
     iconLabel->setObjectName(u"icon"_s);
     iconLabel->setAlignment(Qt::AlignCenter);
     iconLabel->setProperty("kind", dismissible ? u"update"_s : u"warning"_s);
-    iconLabel->setPixmap(icon(dismissible ? u":/quenlo/theme/update.svg"_s : u":/quenlo/theme/warning.svg"_s, 50,
-                              devicePixelRatioF()));
+    iconLabel->setPixmap(icon(dismissible ? u":/quenlo/theme/update.svg"_s : u":/quenlo/theme/warning.svg"_s,
+                              50, devicePixelRatioF()));
     iconLabel->setFixedHeight(50);
     cardLayout()->addWidget(iconLabel);
 

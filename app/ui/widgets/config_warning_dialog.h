@@ -17,11 +17,8 @@ class ConfigWarningDialog : public ModalOverlay
 {
     Q_OBJECT
 public:
-    ConfigWarningDialog(const QWidget *context,
-                        bool dismissible,
-                        const QString &message,
-                        const QString &title,
-                        std::optional<QString> buttonLabel = std::nullopt,
+    ConfigWarningDialog(const QWidget *context, bool dismissible, const QString &message,
+                        const QString &title, std::optional<QString> buttonLabel = std::nullopt,
                         std::function<void()> action = {});
 
     bool dismissible() const { return m_dismissible; }

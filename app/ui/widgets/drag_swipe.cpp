@@ -11,9 +11,7 @@
 
 #include <cmath>
 
-DragSwipe::DragSwipe(QWidget *area)
-    : QObject(area)
-    , m_area(area)
+DragSwipe::DragSwipe(QWidget *area) : QObject(area), m_area(area)
 {
     // Presses land on the innermost widget under the pointer, so only an
     // application-wide filter sees every drag that crosses the area.
@@ -35,8 +33,8 @@ bool DragSwipe::inArea(QObject *object) const
 bool DragSwipe::dragsByItself(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
-            || w->property("dragsByItself").toBool())
+        if (qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLineEdit *>(w)
+            || qobject_cast<QAbstractSpinBox *>(w) || w->property("dragsByItself").toBool())
             return true;
         // A text box takes drags on its viewport to select text.
         if (auto *text = qobject_cast<QTextEdit *>(w); text && text->viewport() == widget)
@@ -67,7 +65,8 @@ bool DragSwipe::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (m_cancelling
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+            && type != QEvent::MouseButtonRelease))
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     // A press travels up the parents until one takes it: only the first one counts.

@@ -5,8 +5,8 @@
 #include "core/net/reply_watchdog.h"
 #include "platform/web_address.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -46,7 +46,10 @@ QImage decodeBounded(const QByteArray &bytes)
 }
 } // namespace
 
-void ImageLoader::setCacheDirectory(const QString &path) { cacheDirectory() = path; }
+void ImageLoader::setCacheDirectory(const QString &path)
+{
+    cacheDirectory() = path;
+}
 
 ImageLoader &ImageLoader::shared()
 {
@@ -109,10 +112,13 @@ void ImageLoader::load(const QUrl &url, QObject *receiver, Callback done)
         QThreadPool::globalInstance()->start([self, key, bytes] {
             const QImage image = decodeBounded(bytes);
             if (self)
-                QMetaObject::invokeMethod(self.data(), [self, key, image] {
-                    if (self)
-                        self->finish(key, image);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, key, image] {
+                        if (self)
+                            self->finish(key, image);
+                    },
+                    Qt::QueuedConnection);
         });
     });
 }

@@ -5,10 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ImageTile::ImageTile(QWidget *parent)
-    : QWidget(parent)
-{
-}
+ImageTile::ImageTile(QWidget *parent) : QWidget(parent) {}
 
 void ImageTile::setUrl(const QUrl &url)
 {

@@ -8,8 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-NoDataWidget::NoDataWidget(const QString &title, const QString &message, QWidget *parent)
-    : QWidget(parent)
+NoDataWidget::NoDataWidget(const QString &title, const QString &message, QWidget *parent) : QWidget(parent)
 {
     auto *icon = new QLabel(this);
     icon->setPixmap(QIcon(u":/quenlo/widgets/inbox.svg"_s).pixmap(96, 96));
@@ -17,7 +16,8 @@ NoDataWidget::NoDataWidget(const QString &title, const QString &message, QWidget
 
     m_title = MyText::title(title, {.size = 18, .align = Qt::AlignCenter});
     m_title->setObjectName(u"noDataTitle"_s);
-    m_message = MyText::captions(message, {.size = 14, .color = QColor(0x8A, 0x8A, 0x8A), .align = Qt::AlignCenter});
+    m_message =
+        MyText::captions(message, {.size = 14, .color = QColor(0x8A, 0x8A, 0x8A), .align = Qt::AlignCenter});
     m_message->setObjectName(u"noDataMessage"_s);
 
     auto *column = new QVBoxLayout(this);
@@ -32,8 +32,7 @@ NoDataWidget::NoDataWidget(const QString &title, const QString &message, QWidget
 
 NoDataWidget::NoDataWidget(Kind kind, QWidget *parent)
     : NoDataWidget(titleFor(kind), messageFor(kind), parent)
-{
-}
+{}
 
 QString NoDataWidget::titleFor(Kind kind)
 {

@@ -14,15 +14,15 @@ class NoDataWidget : public QWidget
     Q_OBJECT
 public:
     enum class Kind {
-        Departments,     // departments of a course; subscriptions list
-        MySemesters,     // the user's subscribed semesters
-        Semesters,       // semesters of a department
-        Subjects,        // subjects of a semester
+        Departments, // departments of a course; subscriptions list
+        MySemesters, // the user's subscribed semesters
+        Semesters, // semesters of a department
+        Subjects, // subjects of a semester
         RecordedClasses, // recorded classes of a subject
-        Notes,           // notes of a subject or a chapter
-        Mcqs,            // MCQ notes of a subject
-        MockTests,       // mock tests; results of a test
-        Transactions,    // transactions
+        Notes, // notes of a subject or a chapter
+        Mcqs, // MCQ notes of a subject
+        MockTests, // mock tests; results of a test
+        Transactions, // transactions
     };
 
     NoDataWidget(const QString &title, const QString &message, QWidget *parent = nullptr);

@@ -2,15 +2,15 @@
 
 #include "ui/widgets/select_box.h"
 
-#include <phonenumbers/phonenumberutil.h>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QValidator>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
 #include <optional>
@@ -83,11 +83,7 @@ constexpr int kMaxDigits = 20;
 class NumberValidator : public QValidator
 {
 public:
-    NumberValidator(const PhoneInput *input, QObject *parent)
-        : QValidator(parent)
-        , m_input(input)
-    {
-    }
+    NumberValidator(const PhoneInput *input, QObject *parent) : QValidator(parent), m_input(input) {}
 
     State validate(QString &text, int &cursor) const override
     {

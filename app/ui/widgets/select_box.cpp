@@ -7,8 +7,7 @@
 #include <QStylePainter>
 #include <QWheelEvent>
 
-SelectBox::SelectBox(QWidget *parent)
-    : QComboBox(parent)
+SelectBox::SelectBox(QWidget *parent) : QComboBox(parent)
 {
     // Not WheelFocus: a wheel passing over the box must not take it.
     setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +44,8 @@ void SelectBox::paintEvent(QPaintEvent *)
         return;
     }
     // The hint in the hint colour, where the chosen text would stand.
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     painter.setPen(AppTheme::hint());
     painter.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(placeholderText(), Qt::ElideRight, field.width()));

@@ -22,7 +22,8 @@ public:
     // Returns the message of the first failing rule, empty when the text passes.
     using Validator = std::function<QString(const QString &text)>;
 
-    TextField(const QString &label, const QString &hint, const TextStyle &labelStyle, QWidget *parent = nullptr);
+    TextField(const QString &label, const QString &hint, const TextStyle &labelStyle,
+              QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);
