@@ -12,6 +12,7 @@
 #include "push_hub.h"
 #include "record_store.h"
 #include "service_log.h"
+#include "upload_relocation.h"
 
 #ifdef QN_SERVICE_WITH_DEMO
 #include "demo_seed.h"
@@ -104,6 +105,8 @@ int main(int argc, char **argv)
     try {
         std::filesystem::create_directories(options.mediaDir);
         Database database(options.database);
+        if (const long long relocated = relocateLoopbackUploads(database); relocated > 0)
+            logLine("made " + std::to_string(relocated) + " upload addresses of an earlier run relative");
         const PasswordHasher hasher(options.fastHash);
         MediaFiles media(std::filesystem::absolute(options.mediaDir));
         media.removeLeftovers();

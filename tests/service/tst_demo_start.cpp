@@ -57,6 +57,14 @@ private Q_SLOTS:
     void seededPicturesLoadAfterARestartOnAnotherPort()
     {
         const QString before = m_service.uploadsUrl();
+        // A banner as a database of an earlier version kept it: the address of
+        // this service's own upload, absolute, under the port of that run.
+        const Json seeded = m_service.getJson(u"rest/banners"_s)["data"][0];
+        const QString file = QString::fromStdString(seeded["image"].get<std::string>()).section(u'/', -1);
+        Json old = seeded;
+        old["id"] = "01d00000-0000-4000-8000-000000000001";
+        old["image"] = ("http://127.0.0.1:1/public/uploads/uploads/" + file).toStdString();
+        QCOMPARE(api(m_service, u"rest/banners"_s, "POST", old).status, 201);
         QString error;
         QVERIFY2(m_service.restart(&error), qPrintable(error));
         QVERIFY(m_service.uploadsUrl() != before);
@@ -71,6 +79,10 @@ private Q_SLOTS:
                 QCOMPARE(httpCall(call).status, 200);
             }
         }
+        const Json relocated =
+            m_service.getJson(u"rest/banners/01d00000-0000-4000-8000-000000000001"_s)["data"];
+        QCOMPARE(QString::fromStdString(relocated["image"].get<std::string>()),
+                 m_service.uploadsUrl() + file);
     }
 };
 
