@@ -125,8 +125,8 @@ private Q_SLOTS:
             expected.append(page);
         QCOMPARE(probe.pages, expected);
         QCOMPARE(model->rowCount(), kDepartments);
-        // Only the cards in view (and a row either side) exist.
-        QVERIFY(list->builtCards().size() <= 8);
+        // Only the cards in view and a few lines either side exist.
+        QVERIFY(list->builtCards().size() <= 5 + 2 * PagedList::kKeptLines);
         QCOMPARE(names(*model).first(), u"Department 00"_s);
         QCOMPARE(names(*model).last(), u"Department 59"_s);
     }

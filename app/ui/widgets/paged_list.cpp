@@ -1,6 +1,7 @@
 #include "ui/widgets/paged_list.h"
 
 #include "ui/navigation/sise_pp.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/my_text.h"
 #include "ui/widgets/paged_list_spinner.h"
 
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kFailureHeight = 96;
-constexpr int kMinStateHeight = 280;
+constexpr int kMinStateHeight = 160;
 } // namespace
 
 PagedList::PagedList(PagedListModel *model, CardFactory cards, QWidget *placeholder, QWidget *parent)
@@ -33,12 +34,17 @@ PagedList::PagedList(PagedListModel *model, CardFactory cards, QWidget *placehol
                                      {.size = 14, .color = QColor(0x4B, 0x55, 0x63)}))
     , m_retry(new QPushButton(u"Try again"_s))
     , m_pullReset(new QTimer(this))
+    , m_prebuild(new QTimer(this))
 {
     setObjectName(u"pagedList"_s);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
+    // An opaque view lets a scroll move what is already drawn and paint only the strip it uncovers.
+    QPalette page = viewport()->palette();
+    page.setColor(QPalette::Window, AppTheme::pageBackground());
+    viewport()->setPalette(page);
+    viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(48);
     if (!m_model->parent())
         m_model->setParent(this);
@@ -78,6 +84,9 @@ PagedList::PagedList(PagedListModel *model, CardFactory cards, QWidget *placehol
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &PagedList::refresh);
     }
+    m_prebuild->setSingleShot(true);
+    m_prebuild->setInterval(0);
+    connect(m_prebuild, &QTimer::timeout, this, &PagedList::prebuildOne);
     m_pullReset->setSingleShot(true);
     m_pullReset->setInterval(400);
     connect(m_pullReset, &QTimer::timeout, this, [this] { m_pulled = 0; });
@@ -181,7 +190,7 @@ PagedList::Geometry PagedList::measure() const
     const PagedListModel::State state = m_model->state();
     if (count == 0) {
         // Room for the spinner or the placeholder below the header.
-        int stateHeight = qMax(kMinStateHeight, viewport()->height() - g.top - kMargin);
+        int stateHeight = stateHeightBelow(g.top);
         if (state == PagedListModel::State::Failed)
             stateHeight += kFailureHeight;
         bottom = g.top + stateHeight;
@@ -220,7 +229,7 @@ void PagedList::showState()
     const bool failed = state == PagedListModel::State::Failed;
     const bool empty = count == 0 && !first;
     const int stateTop = g.top - scroll;
-    const int stateHeight = qMax(kMinStateHeight, viewport()->height() - g.top - kMargin);
+    const int stateHeight = stateHeightBelow(g.top);
     m_spinner->setVisible(first && state == PagedListModel::State::LoadingFirst);
     m_spinner->setGeometry(kMargin + (g.width - 48) / 2, stateTop + qMin(stateHeight / 2, 160) - 24, 48, 48);
     m_placeholder->setVisible(empty);
@@ -233,6 +242,12 @@ void PagedList::showState()
     }
 }
 
+int PagedList::stateHeightBelow(int top) const
+{
+    // The rest of the view, and never less than the placeholder needs.
+    return std::max({kMinStateHeight, m_placeholder->sizeHint().height(), viewport()->height() - top - kMargin});
+}
+
 int PagedList::lastRowInView(const Geometry &g) const
 {
     const int count = m_model->rowCount();
@@ -243,19 +258,41 @@ int PagedList::lastRowInView(const Geometry &g) const
     return qBound(-1, (line + 1) * m_columnCount - 1, count - 1);
 }
 
+PagedList::Lines PagedList::linesInView(const Geometry &g) const
+{
+    const int scroll = verticalScrollBar()->value();
+    const int stride = g.cellHeight + m_spacing;
+    return {qMax(0, (scroll - g.top) / stride), qMin(g.rows - 1, (scroll + viewport()->height() - g.top) / stride)};
+}
+
+QWidget *PagedList::buildCard(int row, const Geometry &g)
+{
+    QWidget *card = m_cards.value(row);
+    if (!card) {
+        card = m_factory(row);
+        if (!card)
+            return nullptr;
+        card->setParent(viewport());
+        m_cards.insert(row, card);
+    }
+    const int line = row / m_columnCount;
+    const int column = row % m_columnCount;
+    card->setGeometry(kMargin + column * (g.cellWidth + m_spacing),
+                      g.top + line * (g.cellHeight + m_spacing) - verticalScrollBar()->value(), g.cellWidth,
+                      g.cellHeight);
+    card->show();
+    return card;
+}
+
 void PagedList::placeCards(const Geometry &g)
 {
     const int count = m_model->rowCount();
-    const int scroll = verticalScrollBar()->value();
-    const int stride = g.cellHeight + m_spacing;
-    // One row either side of the view stays built, so a short scroll shows cards already made.
-    const int firstLine = qMax(0, (scroll - g.top) / stride - 1);
-    const int lastLine = qMin(g.rows - 1, (scroll + viewport()->height() - g.top) / stride + 1);
-    const int firstRow = firstLine * m_columnCount;
-    const int lastRow = qMin(count - 1, (lastLine + 1) * m_columnCount - 1);
-
+    const Lines view = linesInView(g);
+    // Cards a few lines either side of the view stay built; beyond that they go.
+    const int firstKept = qMax(0, view.first - kKeptLines) * m_columnCount;
+    const int lastKept = qMin(count - 1, (view.last + kKeptLines + 1) * m_columnCount - 1);
     for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (it.key() < firstRow || it.key() > lastRow) {
+        if (it.key() < firstKept || it.key() > lastKept) {
             it.value()->hide();
             it.value()->deleteLater();
             it = m_cards.erase(it);
@@ -263,21 +300,42 @@ void PagedList::placeCards(const Geometry &g)
             ++it;
         }
     }
-    for (int row = firstRow; row <= lastRow; ++row) {
-        QWidget *card = m_cards.value(row);
-        if (!card) {
-            card = m_factory(row);
-            if (!card)
+    // Those in view now; those kept, as they are, wherever they are.
+    for (int row = view.first * m_columnCount; row <= qMin(count - 1, (view.last + 1) * m_columnCount - 1); ++row)
+        buildCard(row, g);
+    for (auto it = m_cards.constBegin(); it != m_cards.constEnd(); ++it)
+        buildCard(it.key(), g);
+    if (nextToPrebuild(g) >= 0 && !m_prebuild->isActive())
+        m_prebuild->start();
+}
+
+int PagedList::nextToPrebuild(const Geometry &g) const
+{
+    // The nearest missing card within the lines kept, below the view first (the way lists are read).
+    const int count = m_model->rowCount();
+    const Lines view = linesInView(g);
+    for (int distance = 1; distance <= kKeptLines - 1; ++distance) {
+        for (int line : {view.last + distance, view.first - distance}) {
+            if (line < 0 || line >= g.rows)
                 continue;
-            card->setParent(viewport());
-            m_cards.insert(row, card);
+            for (int row = line * m_columnCount; row < qMin(count, (line + 1) * m_columnCount); ++row)
+                if (!m_cards.contains(row))
+                    return row;
         }
-        const int line = row / m_columnCount;
-        const int column = row % m_columnCount;
-        card->setGeometry(kMargin + column * (g.cellWidth + m_spacing), g.top + line * stride - scroll, g.cellWidth,
-                          g.cellHeight);
-        card->show();
     }
+    return -1;
+}
+
+void PagedList::prebuildOne()
+{
+    // One card per turn of the event loop, so building never holds up a frame.
+    const Geometry g = measure();
+    const int row = nextToPrebuild(g);
+    if (row < 0)
+        return;
+    buildCard(row, g);
+    if (nextToPrebuild(g) >= 0)
+        m_prebuild->start();
 }
 
 void PagedList::scheduleFetchCheck()
@@ -322,14 +380,11 @@ void PagedList::showEvent(QShowEvent *event)
     scheduleFetchCheck();
 }
 
-void PagedList::scrollContentsBy(int, int)
+void PagedList::scrollContentsBy(int dx, int dy)
 {
-    const Geometry g = measure();
-    const int scroll = verticalScrollBar()->value();
-    if (m_header)
-        m_header->move(kMargin, kMargin - scroll);
-    placeCards(g);
-    showState();
+    // Everything on the view moves with what is drawn; only new cards need placing.
+    viewport()->scroll(dx, dy);
+    placeCards(measure());
     scheduleFetchCheck();
 }
 
@@ -367,4 +422,9 @@ bool PagedList::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Resize)
         relayout();
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool PagedList::buildingAhead() const
+{
+    return m_prebuild->isActive();
 }

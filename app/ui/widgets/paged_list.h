@@ -38,6 +38,8 @@ public:
     // Wheel travel past the top, in eighths of a degree, that counts as a pull.
     static constexpr int kPullDistance = 360;
     static constexpr int kMargin = 16;
+    // Lines of cards kept built either side of the view; the nearer ones are built ahead while idle.
+    static constexpr int kKeptLines = 4;
 
     using CardFactory = std::function<QWidget *(int row)>;
     // The number of columns for a window width.
@@ -76,6 +78,8 @@ public:
     QWidget *card(int row) const { return m_cards.value(row); }
     // The cards built, in row order.
     QList<QWidget *> builtCards() const;
+    // Whether cards near the view are still to be built ahead.
+    bool buildingAhead() const;
 
     // Pull-to-refresh: every page goes and page 1 is asked for again.
     void refresh();
@@ -108,12 +112,23 @@ private:
     };
     Geometry measure() const;
     void relayout();
+    // The first and last lines of cards in view.
+    struct Lines
+    {
+        int first = 0;
+        int last = -1;
+    };
+    Lines linesInView(const Geometry &g) const;
     void placeCards(const Geometry &g);
+    QWidget *buildCard(int row, const Geometry &g);
+    int nextToPrebuild(const Geometry &g) const;
+    void prebuildOne();
     void scheduleFetchCheck();
     void fetchIfNearEnd();
     void dropCards();
     void showState();
     int lastRowInView(const Geometry &g) const;
+    int stateHeightBelow(int top) const;
 
     PagedListModel *m_model;
     CardFactory m_factory;
@@ -124,6 +139,7 @@ private:
     QLabel *m_failureText;
     QPushButton *m_retry;
     QTimer *m_pullReset;
+    QTimer *m_prebuild;
     QHash<int, QWidget *> m_cards;
     Columns m_columns;
     double m_aspect = 0;
