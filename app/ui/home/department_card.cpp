@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 DepartmentCard::DepartmentCard(const Department &department, QWidget *parent)
-    : PictureCard(department.name(), department.description(), department.image(), parent)
+    : PictureCard(department.name(), department.description(), department.image(), 2, parent)
     , m_department(department)
 {
     setObjectName(u"departmentCard"_s);

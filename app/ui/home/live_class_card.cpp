@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 LiveClassCard::LiveClassCard(const LiveClass &liveClass, QWidget *parent)
-    : PictureCard(liveClass.name(), liveClass.description(), liveClass.image(), parent)
+    : PictureCard(liveClass.name(), liveClass.description(), liveClass.image(), 1, parent)
     , m_liveClass(liveClass)
 {
     setObjectName(u"liveClassCard"_s);

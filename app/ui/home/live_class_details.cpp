@@ -13,6 +13,7 @@
 #include "ui/widgets/image_loader_tile.h"
 #include "ui/widgets/toast.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,7 +45,9 @@ LiveClassDetails::LiveClassDetails(const LiveClass &liveClass, QWidget *parent)
     picture->setBackground(QColor(0x17, 0x1F, 0x2E));
     picture->setUrl(QUrl(liveClass.image()));
 
+    // A column of reading width, centred on wide windows.
     auto *content = new QWidget;
+    content->setMaximumWidth(kColumnWidth);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(8);
@@ -68,10 +71,15 @@ LiveClassDetails::LiveClassDetails(const LiveClass &liveClass, QWidget *parent)
     }
     column->addStretch(1);
 
+    auto *centre = new QWidget;
+    auto *centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->addWidget(content);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    scroll->setWidget(centre);
+    centre->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 

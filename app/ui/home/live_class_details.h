@@ -16,6 +16,8 @@ class LiveClassDetails : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kColumnWidth = 960;
+
     explicit LiveClassDetails(const LiveClass &liveClass, QWidget *parent = nullptr);
 
     QPushButton *joinButton() const { return m_join; }

@@ -10,9 +10,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-PictureCard::PictureCard(const QString &title, const QString &caption, const QString &pictureUrl, QWidget *parent)
+PictureCard::PictureCard(const QString &title, const QString &caption, const QString &pictureUrl, int titleLines,
+                         QWidget *parent)
     : PressableCard(parent)
-    , m_title(MyText::title(title, {.size = 18, .color = Qt::white, .maxLine = 2}))
+    , m_title(MyText::title(title, {.size = 18, .color = Qt::white, .maxLine = titleLines}))
     , m_text(new QVBoxLayout)
     , m_row(new QHBoxLayout(this))
 {

@@ -18,7 +18,9 @@ class PictureCard : public PressableCard
 {
     Q_OBJECT
 public:
-    PictureCard(const QString &title, const QString &caption, const QString &pictureUrl, QWidget *parent = nullptr);
+    // titleLines: how many lines the title may take before it is cut short.
+    PictureCard(const QString &title, const QString &caption, const QString &pictureUrl, int titleLines = 2,
+                QWidget *parent = nullptr);
 
     bool hasImage() const { return !m_image.isNull(); }
     QString titleText() const;

@@ -6,6 +6,8 @@
 #include "ui/widgets/paged_list_spinner.h"
 
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -40,11 +42,10 @@ PagedList::PagedList(PagedListModel *model, CardFactory cards, QWidget *placehol
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    // An opaque view lets a scroll move what is already drawn and paint only the strip it uncovers.
-    QPalette page = viewport()->palette();
-    page.setColor(QPalette::Window, AppTheme::pageBackground());
-    viewport()->setPalette(page);
-    viewport()->setAutoFillBackground(true);
+    // An opaque view (it paints its own background) lets a scroll move what is
+    // already drawn and paint only the strip it uncovers.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(48);
     if (!m_model->parent())
         m_model->setParent(this);
@@ -407,6 +408,12 @@ void PagedList::wheelEvent(QWheelEvent *event)
     // At the end of a list that stays open after an empty page, a further scroll asks again.
     if (delta < 0)
         scheduleFetchCheck();
+}
+
+void PagedList::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), AppTheme::pageBackground());
 }
 
 bool PagedList::eventFilter(QObject *watched, QEvent *event)
