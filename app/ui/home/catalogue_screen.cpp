@@ -126,6 +126,9 @@ void CatalogueScreen::resizeEvent(QResizeEvent *event)
 void CatalogueScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Coming back to the page (a screen above it closed) draws it again.
+    if (m_drawnAdmin)
+        redraw();
     placeAddButton();
 }
 

@@ -63,8 +63,9 @@ void PictureCard::paintEvent(QPaintEvent *)
     // Darker towards the bottom so the white texts stay readable on any picture.
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0.0, QColor(0, 0, 0, 0));
-    shade.setColorAt(0.45, QColor(0, 0, 0, 40));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 200));
+    shade.setColorAt(0.35, QColor(0, 0, 0, 50));
+    shade.setColorAt(0.7, QColor(0, 0, 0, 170));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 225));
     painter.fillRect(rect(), shade);
     paintFocusRing(painter);
 }
