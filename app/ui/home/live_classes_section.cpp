@@ -93,10 +93,10 @@ QCoro::Task<void> LiveClassesSection::fetch(quint64 generation)
     }
     if (!self || generation != self->m_generation)
         co_return;
-    self->show(classes);
+    self->showClasses(classes);
 }
 
-void LiveClassesSection::show(const QList<LiveClass> &classes)
+void LiveClassesSection::showClasses(const QList<LiveClass> &classes)
 {
     m_loading = false;
     m_classes = classes;

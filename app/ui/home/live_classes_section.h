@@ -41,7 +41,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> fetch(quint64 generation);
-    void show(const QList<LiveClass> &classes);
+    void showClasses(const QList<LiveClass> &classes);
 
     QString m_semesterId;
     PagedListSpinner *m_spinner;
