@@ -5,6 +5,12 @@
 // shows each registered route's sample in a window of the given size, lets
 // it load for a moment and grabs it. The shared notices are drawn too.
 
+#include "ui/app/main_app.h"
+#include "core/models/course.h"
+#include "core/models/department.h"
+#include "core/models/live_class.h"
+#include "core/models/semester.h"
+#include "ui/home/home_routes.h"
 #include "core/app_providers.h"
 #include "core/auth/auth_controller.h"
 #include "core/config/app_const.h"
@@ -26,6 +32,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -50,6 +57,48 @@ bool save(QWidget &window, const QString &dir, const QString &name)
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
 }
+// The first record of a list, when the service has one.
+template<typename Record>
+std::optional<Record> first(const Record &kind, Json filter)
+{
+    QCoro::Task<PaginateRespModel<Record>> pending = kind.list(1, 100, std::move(filter));
+    const PaginateRespModel<Record> page = QCoro::waitFor(std::move(pending));
+    if (page.data.isEmpty())
+        return std::nullopt;
+    return page.data.constFirst();
+}
+
+// The catalogue pages drawn with the service's records: the department of a
+// semester that has a live class, its course, the semester, the live class,
+// and another semester of the department (as one the user may not hold).
+QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
+{
+    QHash<QString, Route> samples;
+    const std::optional<LiveClass> live = first(LiveClass{}, Json::object());
+    if (!live)
+        return samples;
+    samples.insert(HomeRoutes::liveClassName(), HomeRoutes::liveClass(*live));
+    const std::optional<Semester> semester = first(Semester{}, Json{{"id", live->semesterId().toStdString()}});
+    if (!semester)
+        return samples;
+    const std::optional<Department> department =
+        first(Department{}, Json{{"id", semester->departmentId().toStdString()}});
+    if (!department)
+        return samples;
+    samples.insert(HomeRoutes::semestersName(), HomeRoutes::semesters(*department));
+    samples.insert(HomeRoutes::subjectsName(), HomeRoutes::subjects(*semester, *department));
+    if (const auto course = first(Course{}, Json{{"id", department->courseId().toStdString()}}))
+        samples.insert(HomeRoutes::departmentName(), HomeRoutes::department(*course));
+    QCoro::Task<PaginateRespModel<Semester>> pending =
+        Semester{}.list(1, 100, Json{{"department_id", department->id().toStdString()}});
+    for (const Semester &other : QCoro::waitFor(std::move(pending)).data)
+        if (other.id() != semester->id()) {
+            *otherSemester = HomeRoutes::subjects(other, *department);
+            break;
+        }
+    return samples;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,11 +156,18 @@ int main(int argc, char **argv)
     }
 
     int failures = 0;
+    std::optional<Route> otherSemester;
+    const QHash<QString, Route> samples = catalogueSamples(&otherSemester);
     for (const ScreenFactory::Entry &entry : ScreenFactory::entries()) {
-        root->router()->pushReplacementAll(ScreenFactory::create(entry.sample));
+        root->router()->pushReplacementAll(ScreenFactory::create(samples.value(entry.name, entry.sample)));
         settle(wait);
         if (!save(window, out, entry.name))
             ++failures;
+    }
+    if (otherSemester) {
+        root->router()->pushReplacementAll(ScreenFactory::create(*otherSemester));
+        settle(wait);
+        failures += !save(window, out, u"subjects-not-held"_s);
     }
 
     // The shared notices over the last screen.
