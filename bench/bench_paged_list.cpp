@@ -13,12 +13,11 @@
 #include "core/config/installation_settings.h"
 #include "core/models/department.h"
 #include "core/models/semester.h"
+#include "fixtures/qn_service.h"
 #include "ui/home/year_card.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/no_data_widget.h"
 #include "ui/widgets/paged_list.h"
-
-#include "fixtures/qn_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,9 +70,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < kCards; ++i) {
         const QString id = u"bench-semester-%1"_s.arg(i, 4, 10, QLatin1Char('0'));
         if (!service.put(u"semesters"_s, id,
-                         {{"id", id.toStdString()}, {"department_id", kDepartment.toStdString()},
-                          {"name", u"Semester %1"_s.arg(i + 1).toStdString()}, {"description", ""},
-                          {"price", 100 + i}, {"subscription_month", 1 + i % 12}, {"image", ""}})) {
+                         {{"id", id.toStdString()},
+                          {"department_id", kDepartment.toStdString()},
+                          {"name", u"Semester %1"_s.arg(i + 1).toStdString()},
+                          {"description", ""},
+                          {"price", 100 + i},
+                          {"subscription_month", 1 + i % 12},
+                          {"image", ""}})) {
             std::fprintf(stderr, "cannot store semester %d\n", i);
             return 1;
         }
@@ -88,10 +91,13 @@ int main(int argc, char **argv)
     changes.name = u"Bench"_s;
     const Department department = Department().copyWith(changes);
     auto *model = new PagedRecords<Semester>(
-        [](qint64 page) { return Semester{}.list(page, 20, Json{{"department_id", kDepartment.toStdString()}}); },
+        [](qint64 page) {
+            return Semester{}.list(page, 20, Json{{"department_id", kDepartment.toStdString()}});
+        },
         PagedListModel::EmptyPage::EndsList);
-    PagedList list(model, [model, department](int row) { return new YearCard(model->record(row), department); },
-                   new NoDataWidget(NoDataWidget::Kind::Semesters));
+    PagedList list(
+        model, [model, department](int row) { return new YearCard(model->record(row), department); },
+        new NoDataWidget(NoDataWidget::Kind::Semesters));
     list.setRowHeight(YearCard::kHeight);
     list.resize(1280, 720);
     list.show();
@@ -107,7 +113,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "loaded %d of %d cards\n", model->rowCount(), kCards);
         return 1;
     }
-    std::printf("loaded %d cards in %lld pages in %.1f s\n", kCards, model->lastPage(), double(loading.elapsed()) / 1000);
+    std::printf("loaded %d cards in %lld pages in %.1f s\n", kCards, model->lastPage(),
+                double(loading.elapsed()) / 1000);
 
     std::vector<double> frames;
     std::vector<double> wall;
@@ -144,8 +151,10 @@ int main(int argc, char **argv)
         std::printf("one card built, shown and painted (CPU): %.2f ms\n", (threadMs() - start) / 100);
     }
     const double worst = *std::max_element(frames.begin(), frames.end());
-    std::printf("%zu frames over %d px, CPU: p50 %.2f ms  p99 %.2f ms  max %.2f ms  (target: every frame < %.0f ms)\n",
-                frames.size(), bar->maximum(), percentile(frames, 0.5), percentile(frames, 0.99), worst, kTargetMs);
+    std::printf("%zu frames over %d px, CPU: p50 %.2f ms  p99 %.2f ms  max %.2f ms  (target: every frame < "
+                "%.0f ms)\n",
+                frames.size(), bar->maximum(), percentile(frames, 0.5), percentile(frames, 0.99), worst,
+                kTargetMs);
     std::printf("same frames, wall clock: p50 %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(wall, 0.5),
                 percentile(wall, 0.99), *std::max_element(wall.begin(), wall.end()));
     std::printf("cards built at the end: %lld\n", static_cast<long long>(list.builtCards().size()));

@@ -5,22 +5,21 @@
 // shows each registered route's sample in a window of the given size, lets
 // it load for a moment and grabs it. The shared notices are drawn too.
 
-#include "ui/app/main_app.h"
-#include "core/models/course.h"
-#include "core/models/department.h"
-#include "core/models/live_class.h"
-#include "core/models/semester.h"
-#include "ui/home/home_routes.h"
 #include "core/app_providers.h"
 #include "core/auth/auth_controller.h"
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/config/navigator.h"
+#include "core/models/course.h"
+#include "core/models/department.h"
+#include "core/models/live_class.h"
+#include "core/models/semester.h"
 #include "core/services/shared_preferences_services.h"
 #include "platform/platform_registry.h"
 #include "plugins/desktop_web_view_module.h"
 #include "ui/app/confirm_dialog_view.h"
 #include "ui/app/main_app.h"
+#include "ui/home/home_routes.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/theme/app_theme.h"
@@ -78,7 +77,8 @@ QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
     if (!live)
         return samples;
     samples.insert(HomeRoutes::liveClassName(), HomeRoutes::liveClass(*live));
-    const std::optional<Semester> semester = first(Semester{}, Json{{"id", live->semesterId().toStdString()}});
+    const std::optional<Semester> semester =
+        first(Semester{}, Json{{"id", live->semesterId().toStdString()}});
     if (!semester)
         return samples;
     const std::optional<Department> department =

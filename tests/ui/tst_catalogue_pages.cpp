@@ -5,6 +5,9 @@
 // each time a page is drawn.
 
 #include "core/models/subscription.h"
+#include "e2e/screen_harness.h"
+#include "fixtures/fake_platform.h"
+#include "platform/platform_registry.h"
 #include "ui/home/department_card.h"
 #include "ui/home/department_screen.h"
 #include "ui/home/home_routes.h"
@@ -22,10 +25,6 @@
 #include "ui/widgets/no_data_widget.h"
 #include "ui/widgets/paged_list.h"
 #include "ui/widgets/paged_list_spinner.h"
-#include "platform/platform_registry.h"
-
-#include "e2e/screen_harness.h"
-#include "fixtures/fake_platform.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -41,9 +40,9 @@ namespace {
 const QString kCourse = u"c2000000-0000-4000-8000-000000000001"_s;
 const QString kBareCourse = u"c2000000-0000-4000-8000-000000000002"_s;
 const QString kDepartment = u"d2000000-0000-4000-8000-000000000001"_s;
-const QString kPaidSemester = u"e2000000-0000-4000-8000-000000000001"_s;  // 250, 6 months, no live classes
-const QString kLiveSemester = u"e2000000-0000-4000-8000-000000000002"_s;  // 100, 3 months, one live class
-const QString kGoneSemester = u"e2000000-0000-4000-8000-0000000000ff"_s;  // never stored
+const QString kPaidSemester = u"e2000000-0000-4000-8000-000000000001"_s; // 250, 6 months, no live classes
+const QString kLiveSemester = u"e2000000-0000-4000-8000-000000000002"_s; // 100, 3 months, one live class
+const QString kGoneSemester = u"e2000000-0000-4000-8000-0000000000ff"_s; // never stored
 const QString kStudent = u"a2000000-0000-4000-8000-000000000001"_s;
 const QString kAdmin = u"a2000000-0000-4000-8000-000000000002"_s;
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
@@ -108,39 +107,72 @@ private Q_SLOTS:
         m_ui = std::make_unique<ScreenHarness>();
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
-        QVERIFY(put("courses", {{"id", s(kCourse)}, {"name", "Computer Science"}, {"description", "B.Tech, four years"}}));
+        QVERIFY(
+            put("courses",
+                {{"id", s(kCourse)}, {"name", "Computer Science"}, {"description", "B.Tech, four years"}}));
         QVERIFY(put("courses", {{"id", s(kBareCourse)}, {"name", "Civil"}, {"description", ""}}));
         for (int i = 0; i < 7; ++i) {
             const QString id = i == 0 ? kDepartment : numbered("d2000000", i + 1);
             // The second department's picture is missing on the service: its tile keeps the dark background.
             const QString image = i == 1 ? m_ui->service.uploadsUrl() + u"missing.png"_s : picture(i);
-            QVERIFY(put("departments", {{"id", s(id)}, {"course_id", s(kCourse)},
-                                        {"name", s(u"Department %1"_s.arg(i + 1))},
-                                        {"description", "Theory, laboratories and projects"},
-                                        {"image", s(image)}}));
+            QVERIFY(put("departments",
+                        {{"id", s(id)},
+                         {"course_id", s(kCourse)},
+                         {"name", s(u"Department %1"_s.arg(i + 1))},
+                         {"description", "Theory, laboratories and projects"},
+                         {"image", s(image)}}));
         }
-        QVERIFY(put("semesters", {{"id", s(kPaidSemester)}, {"department_id", s(kDepartment)}, {"name", "Semester 1"},
-                                  {"description", "Foundations"}, {"price", 250}, {"subscription_month", 6}, {"image", ""}}));
-        QVERIFY(put("semesters", {{"id", s(kLiveSemester)}, {"department_id", s(kDepartment)}, {"name", "Semester 2"},
-                                  {"description", "Core subjects"}, {"price", 100}, {"subscription_month", 3}, {"image", ""}}));
+        QVERIFY(put("semesters",
+                    {{"id", s(kPaidSemester)},
+                     {"department_id", s(kDepartment)},
+                     {"name", "Semester 1"},
+                     {"description", "Foundations"},
+                     {"price", 250},
+                     {"subscription_month", 6},
+                     {"image", ""}}));
+        QVERIFY(put("semesters",
+                    {{"id", s(kLiveSemester)},
+                     {"department_id", s(kDepartment)},
+                     {"name", "Semester 2"},
+                     {"description", "Core subjects"},
+                     {"price", 100},
+                     {"subscription_month", 3},
+                     {"image", ""}}));
         // Subjects of the paid semester: chapters and notes, chapters only, nothing.
         const QList<std::pair<QString, std::pair<int, int>>> subjects{
             {u"Mathematics"_s, {5, 2}}, {u"Physics"_s, {3, 0}}, {u"Chemistry"_s, {0, 0}}};
         for (int i = 0; i < subjects.size(); ++i) {
             const QString subject = numbered("f2000000", i + 1);
-            QVERIFY(put("subjects", {{"id", s(subject)}, {"semester_id", s(kPaidSemester)},
-                                     {"name", s(subjects[i].first)}, {"description", ""}, {"image", ""}}));
+            QVERIFY(put("subjects",
+                        {{"id", s(subject)},
+                         {"semester_id", s(kPaidSemester)},
+                         {"name", s(subjects[i].first)},
+                         {"description", ""},
+                         {"image", ""}}));
             for (int c = 0; c < subjects[i].second.first; ++c)
-                QVERIFY(put("chapters", {{"id", s(numbered("0c200000", i * 100 + c))}, {"subject_id", s(subject)},
-                                         {"semester_id", s(kPaidSemester)}, {"name", "Chapter"}, {"is_free", 0}}));
+                QVERIFY(put("chapters",
+                            {{"id", s(numbered("0c200000", i * 100 + c))},
+                             {"subject_id", s(subject)},
+                             {"semester_id", s(kPaidSemester)},
+                             {"name", "Chapter"},
+                             {"is_free", 0}}));
             for (int n = 0; n < subjects[i].second.second; ++n)
-                QVERIFY(put("notes", {{"id", s(numbered("0d200000", i * 100 + n))}, {"subject_id", s(subject)},
-                                      {"semester_id", s(kPaidSemester)}, {"description", "Note"}, {"pdf_link", ""}}));
+                QVERIFY(put("notes",
+                            {{"id", s(numbered("0d200000", i * 100 + n))},
+                             {"subject_id", s(subject)},
+                             {"semester_id", s(kPaidSemester)},
+                             {"description", "Note"},
+                             {"pdf_link", ""}}));
         }
         // A paid live class without a time.
-        QVERIFY(put("live_class", {{"id", s(numbered("11200000", 1))}, {"semester_id", s(kLiveSemester)},
-                                   {"name", "Doubt clearing"}, {"description", "Bring your questions"},
-                                   {"link", "https://meet.example/abc"}, {"isFree", 0}, {"image", s(picture(9))}}));
+        QVERIFY(put("live_class",
+                    {{"id", s(numbered("11200000", 1))},
+                     {"semester_id", s(kLiveSemester)},
+                     {"name", "Doubt clearing"},
+                     {"description", "Bring your questions"},
+                     {"link", "https://meet.example/abc"},
+                     {"isFree", 0},
+                     {"image", s(picture(9))}}));
         m_ui->seedUser({{"id", s(kStudent)}, {"name", "Asha"}, {"phone", "+919876500011"}});
         m_ui->seedUser({{"id", s(kAdmin)}, {"name", "Staff"}, {"phone", "+919876500012"}, {"is_admin", 1}});
         QCOMPARE(m_ui->seedFailures, 0);
@@ -232,7 +264,8 @@ private Q_SLOTS:
         Course::Changes bare;
         bare.id = kBareCourse;
         bare.name = u"Civil"_s;
-        auto *screen = qobject_cast<DepartmentScreen *>(m_ui->show(HomeRoutes::department(Course().copyWith(bare))));
+        auto *screen =
+            qobject_cast<DepartmentScreen *>(m_ui->show(HomeRoutes::department(Course().copyWith(bare))));
         QTRY_VERIFY(screen->list()->placeholder()->isVisible());
         const QStringList texts = labelTexts(screen->list()->placeholder());
         QVERIFY(texts.contains(u"No departments found !"_s));
@@ -284,7 +317,8 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, chapters);
         QFETCH(QString, notes);
-        auto *page = qobject_cast<SubjectsPage *>(m_ui->show(HomeRoutes::subjects(paidSemester(), department())));
+        auto *page =
+            qobject_cast<SubjectsPage *>(m_ui->show(HomeRoutes::subjects(paidSemester(), department())));
         QTRY_COMPARE(page->list()->model()->rowCount(), 3);
         SubjectCard *card = nullptr;
         for (SubjectCard *candidate : cardsOf<SubjectCard>(page->list()))
@@ -301,7 +335,8 @@ private Q_SLOTS:
         const QString student = m_ui->seedUser({{"name", "Ravi"}, {"phone", "+919876500021"}});
         signInAs(student);
         QCoro::waitFor(m_ui->home->loadSubscriptions());
-        auto *page = qobject_cast<SubjectsPage *>(m_ui->show(HomeRoutes::subjects(paidSemester(), department())));
+        auto *page =
+            qobject_cast<SubjectsPage *>(m_ui->show(HomeRoutes::subjects(paidSemester(), department())));
         QVERIFY(page->subscribeButton()->isVisible());
         QCOMPARE(page->subscribeButton()->text(), u"Subscribe for ₹250"_s);
         QVERIFY(!page->deleteSubscriptionsButton()->isVisible());
@@ -313,7 +348,8 @@ private Q_SLOTS:
 
         // An expired one changes nothing; a current one takes the button away.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(putSubscription(numbered("5b200000", 1), student, kPaidSemester, now - 100 * kDay, now - kDay));
+        QVERIFY(
+            putSubscription(numbered("5b200000", 1), student, kPaidSemester, now - 100 * kDay, now - kDay));
         QCoro::waitFor(m_ui->home->loadSubscriptions());
         QVERIFY(page->subscribeButton()->isVisible());
         QVERIFY(putSubscription(numbered("5b200000", 2), student, kPaidSemester, now, now + 30 * kDay));
@@ -324,7 +360,8 @@ private Q_SLOTS:
     void administratorSeesDeleteAllInsteadOfSubscribe()
     {
         signInAs(kAdmin);
-        auto *page = qobject_cast<SubjectsPage *>(m_ui->show(HomeRoutes::subjects(paidSemester(), department())));
+        auto *page =
+            qobject_cast<SubjectsPage *>(m_ui->show(HomeRoutes::subjects(paidSemester(), department())));
         QVERIFY(!page->subscribeButton()->isVisible());
         QVERIFY(page->deleteSubscriptionsButton()->isVisible());
         QCOMPARE(page->deleteSubscriptionsButton()->text(), u"Delete All Subscriptions"_s);
@@ -393,13 +430,15 @@ private Q_SLOTS:
         QVERIFY(!details->linkLabel());
         QTest::mouseClick(details->joinButton(), Qt::LeftButton);
         QTRY_VERIFY(Toast::current(details));
-        QCOMPARE(Toast::current(details)->text(), u"You don't have an active subscription to join this class"_s);
+        QCOMPARE(Toast::current(details)->text(),
+                 u"You don't have an active subscription to join this class"_s);
         QVERIFY(m_launcher.opened.isEmpty());
         ScreenHarness::snap(m_ui->router.window(), u"live_class_no_subscription"_s);
 
         // Any subscription counts, even an expired one of another semester.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(putSubscription(numbered("5b200000", 3), kStudent, kGoneSemester, now - 100 * kDay, now - kDay));
+        QVERIFY(
+            putSubscription(numbered("5b200000", 3), kStudent, kGoneSemester, now - 100 * kDay, now - kDay));
         QCoro::waitFor(m_ui->home->loadSubscriptions());
         QTest::mouseClick(details->joinButton(), Qt::LeftButton);
         QCOMPARE(m_launcher.opened, QList<QUrl>{QUrl(u"https://meet.example/abc"_s)});
@@ -463,7 +502,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.list()->model()->requestRunning());
         const int before = page.list()->model()->rowCount();
         QList<qint64> pages;
-        connect(page.list()->model(), &PagedListModel::pageRequested, this, [&pages](qint64 p) { pages.append(p); });
+        connect(page.list()->model(), &PagedListModel::pageRequested, this,
+                [&pages](qint64 p) { pages.append(p); });
         YearCard *card = nullptr;
         for (YearCard *candidate : cardsOf<YearCard>(page.list()))
             card = candidate;
@@ -490,7 +530,9 @@ private Q_SLOTS:
         YearCard *card = cardsOf<YearCard>(screen->list()).first();
         QVERIFY(!card->deleteButton());
         // A student's long press is refused.
-        const auto toastText = [card] { return Toast::current(card) ? Toast::current(card)->text() : QString(); };
+        const auto toastText = [card] {
+            return Toast::current(card) ? Toast::current(card)->text() : QString();
+        };
         QTest::mousePress(card, Qt::LeftButton);
         QTRY_COMPARE(toastText(), WRouterPP::noAccessMessage());
         QTest::mouseRelease(card, Qt::LeftButton);
@@ -515,7 +557,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_ui->router.top(), screen);
 
         QList<qint64> pages;
-        connect(screen->list()->model(), &PagedListModel::pageRequested, this, [&pages](qint64 p) { pages.append(p); });
+        connect(screen->list()->model(), &PagedListModel::pageRequested, this,
+                [&pages](qint64 p) { pages.append(p); });
         QTest::mouseClick(screen->addButton(), Qt::LeftButton);
         QTRY_COMPARE(m_forms.opened.size(), 2);
         const Route add = m_forms.opened.last();
@@ -538,14 +581,15 @@ private Q_SLOTS:
         QFETCH(bool, admin);
         if (admin)
             signInAs(kAdmin);
-        const Json joined{{"id", s(numbered("5b200000", 40))},
-                          {"userId", s(kStudent)},
-                          {"semester_id", s(kPaidSemester)},
-                          {"time", QDateTime(QDate(2025, 3, 14), QTime(9, 0)).toMSecsSinceEpoch()},
-                          {"expiryTime", QDateTime(QDate(2025, 9, 14), QTime(9, 0)).toMSecsSinceEpoch()},
-                          {"users", Json::array({{{"id", s(kStudent)}, {"name", "Asha"}, {"phone", "+919876500011"}}})},
-                          {"semesters", Json::array({{{"id", s(kPaidSemester)}, {"name", "Semester 1"}}})},
-                          {"departments", Json::array({{{"id", s(kDepartment)}, {"name", "Department 1"}}})}};
+        const Json joined{
+            {"id", s(numbered("5b200000", 40))},
+            {"userId", s(kStudent)},
+            {"semester_id", s(kPaidSemester)},
+            {"time", QDateTime(QDate(2025, 3, 14), QTime(9, 0)).toMSecsSinceEpoch()},
+            {"expiryTime", QDateTime(QDate(2025, 9, 14), QTime(9, 0)).toMSecsSinceEpoch()},
+            {"users", Json::array({{{"id", s(kStudent)}, {"name", "Asha"}, {"phone", "+919876500011"}}})},
+            {"semesters", Json::array({{{"id", s(kPaidSemester)}, {"name", "Semester 1"}}})},
+            {"departments", Json::array({{{"id", s(kDepartment)}, {"name", "Department 1"}}})}};
         auto *card = new SubCard(Subscription::fromJson(joined));
         m_ui->router.push(card);
         const QStringList texts = labelTexts(card);
@@ -565,14 +609,19 @@ private Q_SLOTS:
 private:
     bool put(const char *endpoint, const Json &record)
     {
-        return m_ui->service.put(QString::fromLatin1(endpoint), QString::fromStdString(record["id"].get<std::string>()),
-                                 record);
+        return m_ui->service.put(QString::fromLatin1(endpoint),
+                                 QString::fromStdString(record["id"].get<std::string>()), record);
     }
 
-    bool putSubscription(const QString &id, const QString &user, const QString &semester, qint64 start, qint64 expiry)
+    bool putSubscription(const QString &id, const QString &user, const QString &semester, qint64 start,
+                         qint64 expiry)
     {
-        return put("subscriptions", {{"id", s(id)}, {"userId", s(user)}, {"semester_id", s(semester)},
-                                     {"time", start}, {"expiryTime", expiry}});
+        return put("subscriptions",
+                   {{"id", s(id)},
+                    {"userId", s(user)},
+                    {"semester_id", s(semester)},
+                    {"time", start},
+                    {"expiryTime", expiry}});
     }
 
     // A picture in the service's media folder, and its public address.
@@ -593,7 +642,8 @@ private:
 
     Course course()
     {
-        return Course::fromJson(m_ui->service.getJson(u"rest/courses/"_s + kCourse).value("data", Json::object()));
+        return Course::fromJson(
+            m_ui->service.getJson(u"rest/courses/"_s + kCourse).value("data", Json::object()));
     }
     Department department()
     {
@@ -602,11 +652,13 @@ private:
     }
     Semester paidSemester()
     {
-        return Semester::fromJson(m_ui->service.getJson(u"rest/semesters/"_s + kPaidSemester).value("data", Json::object()));
+        return Semester::fromJson(
+            m_ui->service.getJson(u"rest/semesters/"_s + kPaidSemester).value("data", Json::object()));
     }
     Semester liveSemester()
     {
-        return Semester::fromJson(m_ui->service.getJson(u"rest/semesters/"_s + kLiveSemester).value("data", Json::object()));
+        return Semester::fromJson(
+            m_ui->service.getJson(u"rest/semesters/"_s + kLiveSemester).value("data", Json::object()));
     }
 
     // Sets the app-wide administrator flag as a sign-in would.

@@ -4,17 +4,15 @@
 // first-page spinner and the placeholder, and a service that stops mid-list.
 
 #include "core/models/department.h"
-#include "ui/widgets/paged_list.h"
+#include "e2e/screen_harness.h"
 #include "ui/widgets/no_data_widget.h"
+#include "ui/widgets/paged_list.h"
 #include "ui/widgets/paged_list_spinner.h"
 
-#include "e2e/screen_harness.h"
-
+#include <QCoroSignal>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-
-#include <QCoroSignal>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +42,8 @@ public:
         return [this, courseId, perPage](qint64 page) { return load(this, courseId, perPage, page); };
     }
 
-    static QCoro::Task<PaginateRespModel<Department>> load(LoaderProbe *probe, QString courseId, qint64 perPage,
-                                                           qint64 page)
+    static QCoro::Task<PaginateRespModel<Department>> load(LoaderProbe *probe, QString courseId,
+                                                           qint64 perPage, qint64 page)
     {
         probe->pages.append(page);
         probe->mostAtOnce = qMax(probe->mostAtOnce, ++probe->active);
@@ -99,12 +97,14 @@ private Q_SLOTS:
     void scrollingPagesOneRequestAtATime()
     {
         LoaderProbe probe;
-        auto *model = new PagedRecords<Department>(probe.loader(kCourse, 5), PagedListModel::EmptyPage::EndsList);
+        auto *model =
+            new PagedRecords<Department>(probe.loader(kCourse, 5), PagedListModel::EmptyPage::EndsList);
         std::unique_ptr<PagedList> list(makeList(model));
         list->resize(480, 400);
         QVERIFY(probe.pages.isEmpty());
         list->show();
-        // Four 96 px rows fill 400 px: the fourth card is within three of the fifth, so page 2 follows at once.
+        // Four 96 px rows fill 400 px: the fourth card is within three of the fifth, so page 2 follows at
+        // once.
         QTRY_COMPARE(model->rowCount(), 10);
         QCOMPARE(probe.pages, (QList<qint64>{1, 2}));
         QTest::qWait(50);
@@ -179,7 +179,8 @@ private Q_SLOTS:
     {
         LoaderProbe probe;
         probe.holdNext = true;
-        auto *model = new PagedRecords<Department>(probe.loader(kEmptyCourse, 20), PagedListModel::EmptyPage::EndsList);
+        auto *model =
+            new PagedRecords<Department>(probe.loader(kEmptyCourse, 20), PagedListModel::EmptyPage::EndsList);
         std::unique_ptr<PagedList> list(makeList(model));
         list->resize(480, 600);
         list->show();
@@ -191,7 +192,8 @@ private Q_SLOTS:
         QTRY_VERIFY(list->placeholder()->isVisible());
         QVERIFY(!list->spinner()->isVisible());
         QCOMPARE(model->state(), PagedListModel::State::Ended);
-        QCOMPARE(list->placeholder()->findChild<QLabel *>(u"noDataTitle"_s)->text(), u"No departments found !"_s);
+        QCOMPARE(list->placeholder()->findChild<QLabel *>(u"noDataTitle"_s)->text(),
+                 u"No departments found !"_s);
     }
 
     // A refresh abandons the request in flight; its late answer never reaches the list.
@@ -201,7 +203,8 @@ private Q_SLOTS:
         QVERIFY(seedDepartment(100, course));
         LoaderProbe probe;
         probe.holdNext = true;
-        auto *model = new PagedRecords<Department>(probe.loader(course, 20), PagedListModel::EmptyPage::EndsList);
+        auto *model =
+            new PagedRecords<Department>(probe.loader(course, 20), PagedListModel::EmptyPage::EndsList);
         std::unique_ptr<PagedList> list(makeList(model));
         list->resize(480, 600);
         list->show();
@@ -228,7 +231,8 @@ private Q_SLOTS:
     void pullingPastTheTopRefreshes()
     {
         LoaderProbe probe;
-        auto *model = new PagedRecords<Department>(probe.loader(kCourse, 20), PagedListModel::EmptyPage::EndsList);
+        auto *model =
+            new PagedRecords<Department>(probe.loader(kCourse, 20), PagedListModel::EmptyPage::EndsList);
         std::unique_ptr<PagedList> list(makeList(model));
         list->resize(480, 600);
         list->show();
@@ -250,7 +254,8 @@ private Q_SLOTS:
     void serviceStoppingMidList()
     {
         LoaderProbe probe;
-        auto *model = new PagedRecords<Department>(probe.loader(kCourse, 20), PagedListModel::EmptyPage::EndsList);
+        auto *model =
+            new PagedRecords<Department>(probe.loader(kCourse, 20), PagedListModel::EmptyPage::EndsList);
         std::unique_ptr<PagedList> list(makeList(model));
         list->resize(480, 600);
         list->show();
@@ -301,12 +306,13 @@ private:
     bool seedDepartment(int i, const QString &course)
     {
         const QString id = u"d1000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QLatin1Char('0'));
-        return m_ui->service.put(u"departments"_s, id,
-                                 Json{{"id", id.toStdString()},
-                                      {"course_id", course.toStdString()},
-                                      {"name", u"Department %1"_s.arg(i, 2, 10, QLatin1Char('0')).toStdString()},
-                                      {"description", "A department"},
-                                      {"image", ""}});
+        return m_ui->service.put(
+            u"departments"_s, id,
+            Json{{"id", id.toStdString()},
+                 {"course_id", course.toStdString()},
+                 {"name", u"Department %1"_s.arg(i, 2, 10, QLatin1Char('0')).toStdString()},
+                 {"description", "A department"},
+                 {"image", ""}});
     }
 
     std::unique_ptr<ScreenHarness> m_ui;

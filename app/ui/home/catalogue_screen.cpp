@@ -55,7 +55,8 @@ QWidget *CatalogueScreen::makeHeader(const QString &title, const QString &captio
     auto *layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(6);
-    QLabel *heading = MyText::title(title, {.size = 28, .width = QFont::Light, .color = QColor(0x11, 0x18, 0x27)});
+    QLabel *heading =
+        MyText::title(title, {.size = 28, .width = QFont::Light, .color = QColor(0x11, 0x18, 0x27)});
     heading->setObjectName(u"pageTitle"_s);
     heading->setWordWrap(true);
     QLabel *description = MyText::captions(caption, {.size = 13, .color = QColor(0x6B, 0x72, 0x80)});

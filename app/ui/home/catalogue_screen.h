@@ -11,7 +11,6 @@
 #include "core/config/routes.h"
 
 #include <QCoroTask>
-
 #include <QWidget>
 
 #include <functional>

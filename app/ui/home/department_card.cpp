@@ -32,6 +32,7 @@ void DepartmentCard::open()
 
 void DepartmentCard::edit()
 {
-    WRouterPP::pushIf(this, AuthController::isAdminUser(),
-                      HomeRoutes::contentFormWith(DataType::Department, Json{{"department", m_department.toJson()}}));
+    WRouterPP::pushIf(
+        this, AuthController::isAdminUser(),
+        HomeRoutes::contentFormWith(DataType::Department, Json{{"department", m_department.toJson()}}));
 }

@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 namespace {
 const bool registered = ScreenFactory::registerRoute(
     HomeRoutes::departmentName(),
-    [](const Route &route) { return new DepartmentScreen(routeRecord<Course>(route, "course")); }, u"Departments"_s);
+    [](const Route &route) { return new DepartmentScreen(routeRecord<Course>(route, "course")); },
+    u"Departments"_s);
 } // namespace
 
 DepartmentScreen::DepartmentScreen(const Course &course, QWidget *parent)
@@ -33,7 +34,9 @@ DepartmentScreen::DepartmentScreen(const Course &course, QWidget *parent)
     list->setHeader(makeHeader(u"Departments\n"_s + course.name(), course.description()));
     setList(list);
     setAddAction(
-        [this] { return HomeRoutes::contentFormWith(DataType::Department, Json{{"course", m_course.toJson()}}); },
+        [this] {
+            return HomeRoutes::contentFormWith(DataType::Department, Json{{"course", m_course.toJson()}});
+        },
         [list] { list->refresh(); });
 }
 

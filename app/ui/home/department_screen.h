@@ -8,7 +8,8 @@
 #include "core/models/department.h"
 #include "ui/home/catalogue_screen.h"
 
-template<typename T> class PagedRecords;
+template<typename T>
+class PagedRecords;
 
 class DepartmentScreen : public CatalogueScreen
 {

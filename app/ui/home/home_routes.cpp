@@ -2,17 +2,50 @@
 
 using namespace Qt::StringLiterals;
 
-QString HomeRoutes::departmentName() { return u"department"_s; }
-QString HomeRoutes::mockTestsName() { return u"mock-tests"_s; }
-QString HomeRoutes::contentFormName() { return u"content-form"_s; }
-QString HomeRoutes::mySemestersName() { return u"my-semesters"_s; }
-QString HomeRoutes::notificationsName() { return u"notifications"_s; }
-QString HomeRoutes::downloadsName() { return u"downloads"_s; }
-QString HomeRoutes::settingsName() { return u"settings"_s; }
-QString HomeRoutes::semestersName() { return u"semesters"_s; }
-QString HomeRoutes::subjectsName() { return u"subjects"_s; }
-QString HomeRoutes::chaptersName() { return u"chapters"_s; }
-QString HomeRoutes::liveClassName() { return u"live-class"_s; }
+QString HomeRoutes::departmentName()
+{
+    return u"department"_s;
+}
+QString HomeRoutes::mockTestsName()
+{
+    return u"mock-tests"_s;
+}
+QString HomeRoutes::contentFormName()
+{
+    return u"content-form"_s;
+}
+QString HomeRoutes::mySemestersName()
+{
+    return u"my-semesters"_s;
+}
+QString HomeRoutes::notificationsName()
+{
+    return u"notifications"_s;
+}
+QString HomeRoutes::downloadsName()
+{
+    return u"downloads"_s;
+}
+QString HomeRoutes::settingsName()
+{
+    return u"settings"_s;
+}
+QString HomeRoutes::semestersName()
+{
+    return u"semesters"_s;
+}
+QString HomeRoutes::subjectsName()
+{
+    return u"subjects"_s;
+}
+QString HomeRoutes::chaptersName()
+{
+    return u"chapters"_s;
+}
+QString HomeRoutes::liveClassName()
+{
+    return u"live-class"_s;
+}
 
 Route HomeRoutes::department(const Course &course)
 {
@@ -31,9 +64,10 @@ Route HomeRoutes::subjects(const Semester &semester, const Department &departmen
 
 Route HomeRoutes::chapters(const Semester &semester, const Department &department, const Subject &subject)
 {
-    return Route(chaptersName(), Json{{"semester", semester.toJson()},
-                                      {"department", department.toJson()},
-                                      {"subject", subject.toJson()}});
+    return Route(chaptersName(),
+                 Json{{"semester", semester.toJson()},
+                      {"department", department.toJson()},
+                      {"subject", subject.toJson()}});
 }
 
 Route HomeRoutes::liveClass(const LiveClass &liveClass)

@@ -23,17 +23,17 @@ class HomeRoutes
 public:
     HomeRoutes() = delete;
 
-    static QString departmentName();     // "department"
-    static QString mockTestsName();      // "mock-tests"
-    static QString contentFormName();    // "content-form"
-    static QString mySemestersName();    // "my-semesters"
-    static QString notificationsName();  // "notifications"
-    static QString downloadsName();      // "downloads"
-    static QString settingsName();       // "settings"
-    static QString semestersName();      // "semesters"
-    static QString subjectsName();       // "subjects"
-    static QString chaptersName();       // "chapters"
-    static QString liveClassName();      // "live-class"
+    static QString departmentName(); // "department"
+    static QString mockTestsName(); // "mock-tests"
+    static QString contentFormName(); // "content-form"
+    static QString mySemestersName(); // "my-semesters"
+    static QString notificationsName(); // "notifications"
+    static QString downloadsName(); // "downloads"
+    static QString settingsName(); // "settings"
+    static QString semestersName(); // "semesters"
+    static QString subjectsName(); // "subjects"
+    static QString chaptersName(); // "chapters"
+    static QString liveClassName(); // "live-class"
 
     // DepartmentScreen of a course ("course": the course's JSON).
     static Route department(const Course &course);

@@ -47,6 +47,7 @@ void LiveClassCard::open()
 
 void LiveClassCard::edit()
 {
-    WRouterPP::pushIf(this, AuthController::isAdminUser(),
-                      HomeRoutes::contentFormWith(DataType::Live, Json{{"live_class", m_liveClass.toJson()}}));
+    WRouterPP::pushIf(
+        this, AuthController::isAdminUser(),
+        HomeRoutes::contentFormWith(DataType::Live, Json{{"live_class", m_liveClass.toJson()}}));
 }

@@ -52,13 +52,16 @@ LiveClassDetails::LiveClassDetails(const LiveClass &liveClass, QWidget *parent)
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(8);
     column->addWidget(picture);
-    QLabel *time = MyText::captions(LiveClassCard::timeText(liveClass), {.size = 13, .color = QColor(0xB4, 0x53, 0x09)});
+    QLabel *time =
+        MyText::captions(LiveClassCard::timeText(liveClass), {.size = 13, .color = QColor(0xB4, 0x53, 0x09)});
     time->setObjectName(u"liveClassTime"_s);
     column->addWidget(time);
-    QLabel *name = MyText::title(liveClass.name(), {.size = 28, .width = QFont::Light, .color = QColor(0x11, 0x18, 0x27)});
+    QLabel *name = MyText::title(liveClass.name(),
+                                 {.size = 28, .width = QFont::Light, .color = QColor(0x11, 0x18, 0x27)});
     name->setWordWrap(true);
     column->addWidget(name);
-    QLabel *description = MyText::captions(liveClass.description(), {.size = 13, .color = QColor(0x6B, 0x72, 0x80)});
+    QLabel *description =
+        MyText::captions(liveClass.description(), {.size = 13, .color = QColor(0x6B, 0x72, 0x80)});
     description->setWordWrap(true);
     column->addWidget(description);
     if (AuthController::isAdminUser()) {
@@ -91,8 +94,9 @@ LiveClassDetails::LiveClassDetails(const LiveClass &liveClass, QWidget *parent)
     barRow->setContentsMargins(16, 12, 16, 12);
     m_join->setObjectName(u"join"_s);
     m_join->setCursor(Qt::PointingHandCursor);
-    m_join->setStyleSheet(u"QPushButton { background: #FFB300; color: #111111; border-radius: 8px; min-height: 44px;"
-                          u" max-height: 44px; font-size: 16px; font-weight: 700; }"_s);
+    m_join->setStyleSheet(
+        u"QPushButton { background: #FFB300; color: #111111; border-radius: 8px; min-height: 44px;"
+        u" max-height: 44px; font-size: 16px; font-weight: 700; }"_s);
     barRow->addWidget(m_join);
     connect(m_join, &QPushButton::clicked, this, &LiveClassDetails::join);
 

@@ -37,8 +37,9 @@ LiveClassesSection::LiveClassesSection(QString semesterId, QWidget *parent)
     m_add->setIconSize(QSize(30, 30));
     m_add->setToolTip(u"Add a live class"_s);
     m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setStyleSheet(u"QToolButton { background: transparent; border: none; border-radius: 18px; padding: 2px; }"
-                         u"QToolButton:hover { background: rgba(4,153,212,0.12); }"_s);
+    m_add->setStyleSheet(
+        u"QToolButton { background: transparent; border: none; border-radius: 18px; padding: 2px; }"
+        u"QToolButton:hover { background: rgba(4,153,212,0.12); }"_s);
     headingRow->addWidget(m_add);
     connect(m_add, &QToolButton::clicked, this, &LiveClassesSection::addPressed);
 

@@ -9,7 +9,6 @@
 #include "core/models/live_class.h"
 
 #include <QCoroTask>
-
 #include <QList>
 #include <QWidget>
 

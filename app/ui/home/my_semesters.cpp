@@ -24,9 +24,7 @@ const bool registered = ScreenFactory::registerRoute(
     HomeRoutes::mySemestersName(), [](const Route &) { return new MySemesters; }, u"My Semester's"_s);
 } // namespace
 
-MySemesters::MySemesters(QWidget *parent)
-    : QWidget(parent)
-    , m_drawnAdmin(AuthController::isAdminUser())
+MySemesters::MySemesters(QWidget *parent) : QWidget(parent), m_drawnAdmin(AuthController::isAdminUser())
 {
     setObjectName(u"MySemesters"_s);
     setProperty("role", u"page"_s);
@@ -34,9 +32,10 @@ MySemesters::MySemesters(QWidget *parent)
     const QString uid = SharedPreferencesServices::uid();
     auto *model = new PagedRecords<Subscription>(
         [uid](qint64 page) {
-            return Subscription{}.list(page, kPageSize, Json{{"userId", uid.toStdString()}},
-                                       {Joint{u"semesters"_s, u"semesters.id"_s, u"subscriptions.semester_id"_s},
-                                        Joint{u"departments"_s, u"departments.id"_s, u"semesters.department_id"_s}});
+            return Subscription{}.list(
+                page, kPageSize, Json{{"userId", uid.toStdString()}},
+                {Joint{u"semesters"_s, u"semesters.id"_s, u"subscriptions.semester_id"_s},
+                 Joint{u"departments"_s, u"departments.id"_s, u"semesters.department_id"_s}});
         },
         PagedListModel::EmptyPage::AddsNothing);
     m_list = PagedList::of<Subscription>(

@@ -8,7 +8,6 @@
 #include "core/models/subscription.h"
 
 #include <QCoroTask>
-
 #include <QWidget>
 
 class BusyVeil;

@@ -10,15 +10,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-PictureCard::PictureCard(const QString &title, const QString &caption, const QString &pictureUrl, int titleLines,
-                         QWidget *parent)
+PictureCard::PictureCard(const QString &title, const QString &caption, const QString &pictureUrl,
+                         int titleLines, QWidget *parent)
     : PressableCard(parent)
     , m_title(MyText::title(title, {.size = 18, .color = Qt::white, .maxLine = titleLines}))
     , m_text(new QVBoxLayout)
     , m_row(new QHBoxLayout(this))
 {
     setAccessibleName(title);
-    QLabel *description = MyText::captions(caption, {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
+    QLabel *description =
+        MyText::captions(caption, {.size = 12, .color = QColor(0xE5, 0xE7, 0xEB), .maxLine = 2});
     for (QLabel *label : {m_title, description})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_text->setSpacing(2);
@@ -54,11 +55,13 @@ void PictureCard::paintEvent(QPaintEvent *)
         if (m_scaled.isNull() || m_scaledFor != size()) {
             m_scaledFor = size();
             const QSize cover = m_image.size().scaled(size() * ratio, Qt::KeepAspectRatioByExpanding);
-            m_scaled = QPixmap::fromImage(m_image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled =
+                QPixmap::fromImage(m_image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             m_scaled.setDevicePixelRatio(ratio);
         }
         const QSizeF shown = QSizeF(m_scaled.size()) / ratio;
-        painter.drawPixmap(QPointF((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0), m_scaled);
+        painter.drawPixmap(QPointF((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0),
+                           m_scaled);
     }
     // Darker towards the bottom so the white texts stay readable on any picture.
     QLinearGradient shade(0, 0, 0, height());

@@ -14,9 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-PressableCard::PressableCard(QWidget *parent)
-    : QFrame(parent)
-    , m_longPress(new QTimer(this))
+PressableCard::PressableCard(QWidget *parent) : QFrame(parent), m_longPress(new QTimer(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

@@ -19,8 +19,8 @@ Record routeRecord(const Route &route, const char *key)
     try {
         return Record::fromJson(*json);
     } catch (const std::exception &error) {
-        Log::warning(QStringLiteral("Route ") + route.name() + QStringLiteral(" carries an unreadable ") +
-                     QString::fromLatin1(key) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        Log::warning(QStringLiteral("Route ") + route.name() + QStringLiteral(" carries an unreadable ")
+                     + QString::fromLatin1(key) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         return Record{};
     }
 }

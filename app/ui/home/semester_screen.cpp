@@ -35,6 +35,9 @@ SemesterScreen::SemesterScreen(const Department &department, QWidget *parent)
     list->setHeader(makeHeader(u"Semesters\n"_s + department.name(), department.description()));
     setList(list);
     setAddAction(
-        [this] { return HomeRoutes::contentFormWith(DataType::Semester, Json{{"department", m_department.toJson()}}); },
+        [this] {
+            return HomeRoutes::contentFormWith(DataType::Semester,
+                                               Json{{"department", m_department.toJson()}});
+        },
         [list] { list->refresh(); });
 }

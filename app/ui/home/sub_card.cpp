@@ -29,7 +29,8 @@ SubCard::SubCard(const Subscription &subscription, QWidget *parent)
 {
     setObjectName(u"subCard"_s);
     const UserModel user = subscription.users().isEmpty() ? UserModel() : subscription.users().constFirst();
-    const Semester semester = subscription.semesters().isEmpty() ? Semester() : subscription.semesters().constFirst();
+    const Semester semester =
+        subscription.semesters().isEmpty() ? Semester() : subscription.semesters().constFirst();
     const Department department =
         subscription.departments().isEmpty() ? Department() : subscription.departments().constFirst();
 
@@ -39,16 +40,19 @@ SubCard::SubCard(const Subscription &subscription, QWidget *parent)
     if (AuthController::isAdminUser()) {
         auto *who = new QVBoxLayout;
         who->setSpacing(0);
-        who->addWidget(MyText::title(user.name().value_or(QString()), {.size = 16, .color = Qt::white, .maxLine = 1}));
-        who->addWidget(MyText::captions(user.phone().value_or(QString()), {.size = 12, .color = kSoft, .maxLine = 1}));
+        who->addWidget(
+            MyText::title(user.name().value_or(QString()), {.size = 16, .color = Qt::white, .maxLine = 1}));
+        who->addWidget(
+            MyText::captions(user.phone().value_or(QString()), {.size = 12, .color = kSoft, .maxLine = 1}));
         m_info = new QToolButton;
         m_info->setObjectName(u"userInfo"_s);
         m_info->setIcon(QIcon(u":/quenlo/home/info.svg"_s));
         m_info->setIconSize(QSize(24, 24));
         m_info->setToolTip(u"Open the account"_s);
         m_info->setCursor(Qt::PointingHandCursor);
-        m_info->setStyleSheet(u"QToolButton { background: transparent; border: none; border-radius: 16px; padding: 4px; }"
-                              u"QToolButton:hover { background: rgba(255,255,255,0.12); }"_s);
+        m_info->setStyleSheet(
+            u"QToolButton { background: transparent; border: none; border-radius: 16px; padding: 4px; }"
+            u"QToolButton:hover { background: rgba(255,255,255,0.12); }"_s);
         connect(m_info, &QToolButton::clicked, this,
                 [this, user] { WRouterPP::push(this, Route::editAccount(user.toJson())); });
         auto *head = new QHBoxLayout;

@@ -111,7 +111,8 @@ void SubjectCard::open()
 void SubjectCard::edit()
 {
     WRouterPP::pushIf(this, AuthController::isAdminUser(),
-                      HomeRoutes::contentFormWith(DataType::Subject, Json{{"semester", m_semester.toJson()},
-                                                                          {"subject", m_subject.toJson()},
-                                                                          {"department", m_department.toJson()}}));
+                      HomeRoutes::contentFormWith(DataType::Subject,
+                                                  Json{{"semester", m_semester.toJson()},
+                                                       {"subject", m_subject.toJson()},
+                                                       {"department", m_department.toJson()}}));
 }

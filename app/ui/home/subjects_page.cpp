@@ -24,19 +24,22 @@ namespace {
 const bool registered = ScreenFactory::registerRoute(
     HomeRoutes::subjectsName(),
     [](const Route &route) {
-        return new SubjectsPage(routeRecord<Semester>(route, "semester"), routeRecord<Department>(route, "department"));
+        return new SubjectsPage(routeRecord<Semester>(route, "semester"),
+                                routeRecord<Department>(route, "department"));
     },
     u"Subjects"_s);
 
-QPushButton *barButton(const QString &name, const QString &text, const QString &colour, const QString &textColour)
+QPushButton *barButton(const QString &name, const QString &text, const QString &colour,
+                       const QString &textColour)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: 8px; min-height: 44px;"
-                          u" max-height: 44px; font-size: 16px; font-weight: 700; }"
-                          u"QPushButton:hover { background: %1; border: 2px solid rgba(255,255,255,0.5); }"_s
-                              .arg(colour, textColour));
+    button->setStyleSheet(
+        u"QPushButton { background: %1; color: %2; border-radius: 8px; min-height: 44px;"
+        u" max-height: 44px; font-size: 16px; font-weight: 700; }"
+        u"QPushButton:hover { background: %1; border: 2px solid rgba(255,255,255,0.5); }"_s.arg(colour,
+                                                                                                textColour));
     return button;
 }
 
@@ -49,7 +52,8 @@ SubjectsPage::SubjectsPage(const Semester &semester, const Department &departmen
     , m_live(new LiveClassesSection(semester.id()))
     , m_bottomBar(new QWidget)
     , m_subscribe(barButton(u"subscribe"_s, subscribeText(semester), u"#FFB300"_s, u"#111111"_s))
-    , m_deleteAll(barButton(u"deleteSubscriptions"_s, u"Delete All Subscriptions"_s, u"#D32F2F"_s, u"white"_s))
+    , m_deleteAll(
+          barButton(u"deleteSubscriptions"_s, u"Delete All Subscriptions"_s, u"#D32F2F"_s, u"white"_s))
 {
     setObjectName(u"SubjectsPage"_s);
     const QString semesterId = semester.id();
@@ -62,14 +66,16 @@ SubjectsPage::SubjectsPage(const Semester &semester, const Department &departmen
         PagedListModel::EmptyPage::EndsList);
     PagedList *list = PagedList::of<Subject>(
         model,
-        [semester, department](const Subject &subject) { return new SubjectCard(semester, department, subject); },
+        [semester, department](const Subject &subject) {
+            return new SubjectCard(semester, department, subject);
+        },
         new NoDataWidget(NoDataWidget::Kind::Subjects));
     list->setRowHeight(SubjectCard::kHeight);
 
     QVBoxLayout *headerColumn = nullptr;
     QWidget *header = makeHeader(department.name(), semester.description(), &headerColumn);
-    QLabel *semesterName = MyText::subtitle(semester.name(), {.size = 15, .weight = QFont::DemiBold,
-                                                              .color = QColor(0x30, 0x70, 0xC5)});
+    QLabel *semesterName = MyText::subtitle(
+        semester.name(), {.size = 15, .weight = QFont::DemiBold, .color = QColor(0x30, 0x70, 0xC5)});
     semesterName->setObjectName(u"semesterName"_s);
     headerColumn->insertWidget(0, semesterName);
     headerColumn->addSpacing(6);
@@ -92,11 +98,13 @@ SubjectsPage::SubjectsPage(const Semester &semester, const Department &departmen
     });
     connect(m_deleteAll, &QPushButton::clicked, this, [this] {
         if (HomeProvider *home = HomeProvider::of())
-            DetachedTask::start(home->deleteSubscriptions(m_semester), u"Deleting a semester's subscriptions"_s);
+            DetachedTask::start(home->deleteSubscriptions(m_semester),
+                                u"Deleting a semester's subscriptions"_s);
     });
     connect(m_live, &LiveClassesSection::addPressed, this, [this, list] {
-        openForm(HomeRoutes::contentFormWith(DataType::Live, Json{{"semester", m_semester.toJson()},
-                                                                  {"department", m_department.toJson()}}),
+        openForm(HomeRoutes::contentFormWith(
+                     DataType::Live,
+                     Json{{"semester", m_semester.toJson()}, {"department", m_department.toJson()}}),
                  [this, list] {
                      redraw();
                      list->refresh();
@@ -105,8 +113,9 @@ SubjectsPage::SubjectsPage(const Semester &semester, const Department &departmen
 
     setAddAction(
         [this] {
-            return HomeRoutes::contentFormWith(DataType::Subject, Json{{"semester", m_semester.toJson()},
-                                                                       {"department", m_department.toJson()}});
+            return HomeRoutes::contentFormWith(
+                DataType::Subject,
+                Json{{"semester", m_semester.toJson()}, {"department", m_department.toJson()}});
         },
         [list] { list->refresh(); });
 }

@@ -24,11 +24,13 @@ YearCard::YearCard(const Semester &semester, const Department &department, std::
     setAccessibleName(semester.name());
     auto *name = MyText::title(semester.name(), {.size = 18, .color = Qt::white, .maxLine = 1});
     name->setObjectName(u"semesterName"_s);
-    auto *departmentName = MyText::captions(department.name(), {.size = 12, .color = QColor(0xC7, 0xD2, 0xE0), .maxLine = 1});
+    auto *departmentName =
+        MyText::captions(department.name(), {.size = 12, .color = QColor(0xC7, 0xD2, 0xE0), .maxLine = 1});
     departmentName->setObjectName(u"departmentName"_s);
     auto *price = MyText::title(priceText(semester), {.size = 15, .color = QColor(0xFF, 0xC1, 0x07)});
     price->setObjectName(u"price"_s);
-    auto *duration = MyText::captions(durationText(semester), {.size = 12, .color = QColor(0xC7, 0xD2, 0xE0)});
+    auto *duration =
+        MyText::captions(durationText(semester), {.size = 12, .color = QColor(0xC7, 0xD2, 0xE0)});
     duration->setObjectName(u"duration"_s);
 
     auto *text = new QVBoxLayout;
@@ -78,6 +80,7 @@ void YearCard::open()
 void YearCard::edit()
 {
     WRouterPP::pushIf(this, AuthController::isAdminUser(),
-                      HomeRoutes::contentFormWith(DataType::Semester, Json{{"semester", m_semester.toJson()},
-                                                                           {"department", m_department.toJson()}}));
+                      HomeRoutes::contentFormWith(
+                          DataType::Semester,
+                          Json{{"semester", m_semester.toJson()}, {"department", m_department.toJson()}}));
 }

@@ -177,8 +177,8 @@ PagedList::Geometry PagedList::measure() const
     Geometry g;
     g.width = qMax(1, viewport()->width() - 2 * kMargin);
     if (m_header) {
-        g.headerHeight = m_header->hasHeightForWidth() ? m_header->heightForWidth(g.width)
-                                                       : m_header->sizeHint().height();
+        g.headerHeight =
+            m_header->hasHeightForWidth() ? m_header->heightForWidth(g.width) : m_header->sizeHint().height();
         g.headerHeight = qMax(g.headerHeight, m_header->minimumSizeHint().height());
     }
     g.top = kMargin + (m_header ? g.headerHeight + m_spacing : 0);
@@ -226,7 +226,8 @@ void PagedList::showState()
     const int scroll = verticalScrollBar()->value();
     const int count = m_model->rowCount();
     const PagedListModel::State state = m_model->state();
-    const bool first = count == 0 && (state == PagedListModel::State::LoadingFirst || state == PagedListModel::State::Idle);
+    const bool first =
+        count == 0 && (state == PagedListModel::State::LoadingFirst || state == PagedListModel::State::Idle);
     const bool failed = state == PagedListModel::State::Failed;
     const bool empty = count == 0 && !first;
     const int stateTop = g.top - scroll;
@@ -237,8 +238,8 @@ void PagedList::showState()
     m_placeholder->setGeometry(kMargin, stateTop, g.width, stateHeight);
     m_failure->setVisible(failed);
     if (failed) {
-        const int failureTop = count == 0 ? stateTop + stateHeight
-                                          : g.top + g.rows * (g.cellHeight + m_spacing) - scroll;
+        const int failureTop =
+            count == 0 ? stateTop + stateHeight : g.top + g.rows * (g.cellHeight + m_spacing) - scroll;
         m_failure->setGeometry(kMargin, failureTop, g.width, kFailureHeight);
     }
 }
@@ -246,7 +247,8 @@ void PagedList::showState()
 int PagedList::stateHeightBelow(int top) const
 {
     // The rest of the view, and never less than the placeholder needs.
-    return std::max({kMinStateHeight, m_placeholder->sizeHint().height(), viewport()->height() - top - kMargin});
+    return std::max(
+        {kMinStateHeight, m_placeholder->sizeHint().height(), viewport()->height() - top - kMargin});
 }
 
 int PagedList::lastRowInView(const Geometry &g) const
@@ -263,7 +265,8 @@ PagedList::Lines PagedList::linesInView(const Geometry &g) const
 {
     const int scroll = verticalScrollBar()->value();
     const int stride = g.cellHeight + m_spacing;
-    return {qMax(0, (scroll - g.top) / stride), qMin(g.rows - 1, (scroll + viewport()->height() - g.top) / stride)};
+    return {qMax(0, (scroll - g.top) / stride),
+            qMin(g.rows - 1, (scroll + viewport()->height() - g.top) / stride)};
 }
 
 QWidget *PagedList::buildCard(int row, const Geometry &g)
@@ -302,7 +305,8 @@ void PagedList::placeCards(const Geometry &g)
         }
     }
     // Those in view now; those kept, as they are, wherever they are.
-    for (int row = view.first * m_columnCount; row <= qMin(count - 1, (view.last + 1) * m_columnCount - 1); ++row)
+    for (int row = view.first * m_columnCount; row <= qMin(count - 1, (view.last + 1) * m_columnCount - 1);
+         ++row)
         buildCard(row, g);
     for (auto it = m_cards.constBegin(); it != m_cards.constEnd(); ++it)
         buildCard(it.key(), g);

@@ -103,9 +103,9 @@ protected:
 private:
     struct Geometry
     {
-        int width = 0;      // of the cards' band
+        int width = 0; // of the cards' band
         int headerHeight = 0;
-        int top = 0;        // of the first card, in content coordinates
+        int top = 0; // of the first card, in content coordinates
         int cellWidth = 0;
         int cellHeight = 0;
         int rows = 0;

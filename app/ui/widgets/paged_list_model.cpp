@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 PagedListModel::PagedListModel(EmptyPage emptyPage, QObject *parent)
     : QAbstractListModel(parent)
     , m_emptyPage(emptyPage)
-{
-}
+{}
 
 int PagedListModel::rowCount(const QModelIndex &parent) const
 {

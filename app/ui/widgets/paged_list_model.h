@@ -16,9 +16,8 @@
 #include "core/services/rest_envelopes.h"
 
 #include <QAbstractListModel>
-#include <QList>
-
 #include <QCoroTask>
+#include <QList>
 
 #include <any>
 #include <exception>
@@ -30,18 +29,18 @@ class PagedListModel : public QAbstractListModel
 public:
     // What a page without records means for the list.
     enum class EmptyPage {
-        EndsList,    // no further page is asked for
+        EndsList, // no further page is asked for
         AddsNothing, // the list stays open; the next scroll to the end asks again
     };
 
     // Where the list stands, for the view's spinner, placeholder and retry row.
     enum class State {
-        Idle,         // nothing asked yet
+        Idle, // nothing asked yet
         LoadingFirst, // page 1 on its way, nothing shown
-        LoadingMore,  // a later page on its way
-        Ready,        // more may be asked for
-        Ended,        // the last page has been seen
-        Failed,       // the last request got no answer; retry() asks again
+        LoadingMore, // a later page on its way
+        Ready, // more may be asked for
+        Ended, // the last page has been seen
+        Failed, // the last request got no answer; retry() asks again
     };
     Q_ENUM(State)
 
@@ -109,8 +108,7 @@ public:
     PagedRecords(Loader loader, EmptyPage emptyPage, QObject *parent = nullptr)
         : PagedListModel(emptyPage, parent)
         , m_loader(std::move(loader))
-    {
-    }
+    {}
 
     const QList<T> &records() const { return m_records; }
     const T &record(int row) const { return m_records.at(row); }
@@ -132,7 +130,10 @@ protected:
         co_return result;
     }
 
-    void appendRecords(std::any records) override { m_records.append(std::any_cast<QList<T> &&>(std::move(records))); }
+    void appendRecords(std::any records) override
+    {
+        m_records.append(std::any_cast<QList<T> &&>(std::move(records)));
+    }
     void clearRecords() override { m_records.clear(); }
     qsizetype recordCount() const override { return m_records.size(); }
 

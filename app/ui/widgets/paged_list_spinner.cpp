@@ -5,9 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 
-PagedListSpinner::PagedListSpinner(QWidget *parent)
-    : QWidget(parent)
-    , m_turn(new QTimer(this))
+PagedListSpinner::PagedListSpinner(QWidget *parent) : QWidget(parent), m_turn(new QTimer(this))
 {
     setObjectName(QStringLiteral("pagedListSpinner"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
