@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,17 @@ private Q_SLOTS:
         QCOMPARE(window.router()->depth(), 1);
         QCOMPARE(window.router()->top(), home);
         QCOMPARE(m_spy.count("GET", "rest/users/" + id.toLatin1()), 2);
+    }
+
+    // Dates and numbers are written as in the United States whatever the
+    // machine's own locale says.
+    void theRootSpeaksUsEnglish()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        FakePlatform platform;
+        newWindow();
+        QCOMPARE(QLocale().name(), u"en_US"_s);
+        QCOMPARE(QLocale().toString(QDate(2026, 3, 7), u"MMM d, yyyy"_s), u"Mar 7, 2026"_s);
     }
 
     void firstScreenAndStartedOperations_data()

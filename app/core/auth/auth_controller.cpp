@@ -1,6 +1,7 @@
 #include "core/auth/auth_controller.h"
 
 #include "core/app_providers.h"
+#include "core/async/loading_scope.h"
 #include "core/auth/admin_flag.h"
 #include "core/config/app_const.h"
 #include "core/config/navigator.h"
@@ -143,14 +144,12 @@ QCoro::Task<void> AuthController::init()
 
 QCoro::Task<std::optional<UserModel>> AuthController::getUser()
 {
-    setLoading(true);
-    notify();
+    // Cleared on every way out, before the answer reaches the caller.
+    const LoadingScope loading(m_loading, [this] { notify(); });
     std::optional<UserModel> fetched;
     try {
         const QString uid = SharedPreferencesServices::uid();
         if (uid.isEmpty()) {
-            setLoading(false);
-            notify();
             co_return std::nullopt;
         }
         const RespModel<UserModel> reply = co_await userWithId(uid).get();
@@ -168,18 +167,12 @@ QCoro::Task<std::optional<UserModel>> AuthController::getUser()
             Log::info(u"Signed-in user not found: "_s + reply.message);
         }
     } catch (const std::exception &error) {
-        setLoading(false);
-        notify();
         onError(error);
         co_return std::nullopt;
     } catch (...) {
-        setLoading(false);
-        notify();
         onUnknownError();
         co_return std::nullopt;
     }
-    setLoading(false);
-    notify();
     co_return fetched;
 }
 

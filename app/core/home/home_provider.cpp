@@ -134,28 +134,25 @@ QCoro::Task<void> HomeProvider::init()
 
 QCoro::Task<void> HomeProvider::loadCourse()
 {
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     m_courses = co_await firstPage<Course>(Json::object());
-    setLoading(false);
 }
 
 QCoro::Task<void> HomeProvider::loadBanners()
 {
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     m_banners = co_await firstPage<AppBanner>(Json::object());
-    setLoading(false);
 }
 
 QCoro::Task<void> HomeProvider::loadMyMockTests()
 {
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     m_myMockTests = co_await firstPage<MyMockTest>(filterOn("user_id", SharedPreferencesServices::uid()));
-    setLoading(false);
 }
 
 QCoro::Task<void> HomeProvider::loadSubscriptions()
 {
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     if (!isAdmin()) {
         QString uid = SharedPreferencesServices::uid();
         // Signed out: filter on an id nobody has, so nothing matches.
@@ -163,7 +160,6 @@ QCoro::Task<void> HomeProvider::loadSubscriptions()
             uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_subscriptions = co_await firstPage<Subscription>(filterOn("userId", uid));
     }
-    setLoading(false);
 }
 
 // --- configuration lists
@@ -243,7 +239,7 @@ bool HomeProvider::hasSubscriptionMock(const MockTest &test) const
 
 QCoro::Task<void> HomeProvider::onSubscribe(Semester semester)
 {
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     const QString userId = SharedPreferencesServices::uid();
     const QString reference = PurchaseRecords::newReference();
     auto *service = new RazorpayService(
@@ -256,12 +252,11 @@ QCoro::Task<void> HomeProvider::onSubscribe(Semester semester)
     if (!service->openCheckout(static_cast<double>(semester.price())))
         service->deleteLater();
     co_await init();
-    setLoading(false);
 }
 
 QCoro::Task<void> HomeProvider::onSubscribeTest(MockTest test)
 {
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     const QString reference = PurchaseRecords::newReference();
     auto *service = new RazorpayService(
         [this, test, reference](const PaymentSuccessResponse &result) {
@@ -272,7 +267,6 @@ QCoro::Task<void> HomeProvider::onSubscribeTest(MockTest test)
     if (!service->openCheckout(test.price().toDouble()))
         service->deleteLater();
     co_await init();
-    setLoading(false);
 }
 
 QCoro::Task<void> HomeProvider::onSubscriptionSuccess(PaymentSuccessResponse result, Semester semester,

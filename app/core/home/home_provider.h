@@ -7,6 +7,7 @@
 // One instance lives for the whole run; screens listen to `changed`.
 
 #include "core/async/detached_task.h"
+#include "core/async/loading_scope.h"
 #include "core/config/app_const.h"
 #include "core/config/navigator.h"
 #include "core/home/pending_payments.h"
@@ -170,7 +171,7 @@ QCoro::Task<void> HomeProvider::delete_(Record record)
     using namespace Qt::StringLiterals;
     if (!co_await confirmDelete(u"Are you sure you want to delete this item?"_s))
         co_return;
-    setLoading(true);
+    const LoadingScope loading(m_loading, [this] { notify(); });
     try {
         // A failed deletion is not reported: the reload shows whether the record is gone.
         const RespModel<bool> reply = co_await record.delete_();
@@ -181,5 +182,4 @@ QCoro::Task<void> HomeProvider::delete_(Record record)
         Log::error(u"Deleting "_s + record.endpoint() + u" failed: "_s + QString::fromUtf8(error.what()));
     }
     co_await init();
-    setLoading(false);
 }
