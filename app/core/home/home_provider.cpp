@@ -335,8 +335,8 @@ QCoro::Task<bool> HomeProvider::writePending(QList<PendingRecord> records)
 QCoro::Task<bool> HomeProvider::writeRecord(PendingRecord record)
 {
     bool written = false;
-    const QString message = co_await RestOperations::create(record.endpoint, record.record,
-                                                            [&written](const Json &) { written = true; });
+    const RestOperations::Outcome outcome = co_await RestOperations::create(
+        record.endpoint, record.record, [&written](const Json &) { written = true; });
     if (written)
         co_return true;
     // A create whose reply was lost, or one made by an earlier run, is
@@ -349,7 +349,8 @@ QCoro::Task<bool> HomeProvider::writeRecord(PendingRecord record)
         co_return true;
     }
     Log::error(u"The purchase's "_s + record.endpoint + u" record "_s + record.id
-               + u" could not be written; it is kept for a retry: "_s + message);
+               + u" could not be written; it is kept for a retry: "_s
+               + outcome.transportFailure.value_or(outcome.message));
     co_return false;
 }
 
