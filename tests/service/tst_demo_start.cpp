@@ -63,7 +63,7 @@ private Q_SLOTS:
         const QString file = QString::fromStdString(seeded["image"].get<std::string>()).section(u'/', -1);
         Json old = seeded;
         old["id"] = "01d00000-0000-4000-8000-000000000001";
-        old["image"] = ("http://127.0.0.1:1/public/uploads/uploads/" + file).toStdString();
+        old["image"] = QString(u"http://127.0.0.1:1/public/uploads/uploads/"_s + file).toStdString();
         QCOMPARE(api(m_service, u"rest/banners"_s, "POST", old).status, 201);
         QString error;
         QVERIFY2(m_service.restart(&error), qPrintable(error));

@@ -195,7 +195,7 @@ private:
             if (answer.isEmpty())
                 continue; // a head that never completed: closed without an answer
             const int status = statusOf(answer);
-            QVERIFY2(status >= 100 && status < 500 || status == 503, replay.constData());
+            QVERIFY2((status >= 100 && status < 500) || status == 503, replay.constData());
             const qsizetype end = answer.indexOf("\r\n\r\n");
             const QByteArray head = answer.left(end).toLower();
             if (head.contains("content-type: application/json") && !head.contains("content-range")
