@@ -202,7 +202,8 @@ private Q_SLOTS:
         PagedListModel *model = screen->list()->model();
         QList<qint64> pages;
         QList<int> added;
-        connect(model, &PagedListModel::pageRequested, this, [&pages](qint64 page) { pages.append(page); });
+        connect(model, &PagedListModel::pageRequested, this,
+                [&pages](qint64 number) { pages.append(number); });
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [&added](const QModelIndex &, int first, int last) { added.append(last - first + 1); });
         page.resize(1280, 720);
