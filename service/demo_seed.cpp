@@ -367,6 +367,8 @@ private:
                 "Engineering Mechanics — Mid Semester Model Paper", false, true);
     }
 
+    // Live class pictures carry no words: their tiles write the class's own
+    // name and time over them.
     void addLiveClasses()
     {
         auto live = [&](unsigned n, const std::string &semesterId, const char *name, const char *description,
@@ -386,13 +388,11 @@ private:
              "Bring your questions on pointers, insertion and deletion. We will solve last year's paper "
              "together.",
              "https://meet.google.com/qnl-dsll-ive", minuteFloor(m_now.addSecs(45 * 60)), false,
-             {QColor(0x26, 0x32, 0x38), QColor(0x15, 0x65, 0xc0), u"LIVE CLASS"_s, u"Doubt Clearing"_s,
-              u"Linked lists · Semester 3"_s, DemoMotif::Play});
+             {QColor(0x26, 0x32, 0x38), QColor(0x15, 0x65, 0xc0), {}, {}, {}, DemoMotif::Play});
         live(2, m_mech1, "Orientation: How to Study Mechanics",
              "An open session for first-years on drawing free body diagrams and planning the semester.",
              "https://meet.google.com/qnl-mech-ori", minuteFloor(m_now.addSecs(3 * 60 * 60)), true,
-             {QColor(0x3e, 0x27, 0x23), QColor(0xd8, 0x43, 0x15), u"FREE LIVE CLASS"_s, u"Orientation"_s,
-              u"Engineering mechanics · Semester 1"_s, DemoMotif::Clock});
+             {QColor(0x3e, 0x27, 0x23), QColor(0xd8, 0x43, 0x15), {}, {}, {}, DemoMotif::Clock});
     }
 
     void addBanners()
