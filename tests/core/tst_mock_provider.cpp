@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -526,7 +528,15 @@ void TestMockProvider::scoreIsSavedAsItsShortestText()
     }
     const Json storedAnswers = Json::parse(stored[0]["answers"].get<std::string>());
     QVERIFY2(storedAnswers == expectedJson, storedAnswers.dump().c_str());
-    QCOMPARE(m_provider->attempt()->answers(), expectedAnswers);
+    // Compared as standard containers: Qt 6.4 compares an empty QList by
+    // handing memcmp a null pointer, which UBSan reports.
+    const auto plain = [](const QMap<int, QList<int>> &given) {
+        std::map<int, std::vector<int>> out;
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            out[it.key()] = std::vector<int>(it.value().cbegin(), it.value().cend());
+        return out;
+    };
+    QVERIFY(plain(m_provider->attempt()->answers()) == plain(expectedAnswers));
 }
 
 void TestMockProvider::onlyTheFirst100QuestionsLoad()
