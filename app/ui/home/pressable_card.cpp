@@ -1,6 +1,7 @@
 #include "ui/home/pressable_card.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/long_press.h"
 
 #include <QContextMenuEvent>
 #include <QIcon>
@@ -19,7 +20,6 @@ PressableCard::PressableCard(QWidget *parent) : QFrame(parent), m_longPress(new 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_longPress->setSingleShot(true);
-    m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] {
         m_longPressed = true;
         edit();
@@ -82,7 +82,7 @@ void PressableCard::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_longPressed = false;
-        m_longPress->start();
+        m_longPress->start(LongPress::duration());
     }
     QFrame::mousePressEvent(event);
 }

@@ -17,7 +17,6 @@ class PressableCard : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int kLongPressMs = 600;
     static constexpr int kRadius = 10;
 
     explicit PressableCard(QWidget *parent = nullptr);
