@@ -76,9 +76,11 @@ private Q_SLOTS:
         QCOMPARE(statusOf(refused), 503);
         QVERIFY(refused.contains("\r\nRetry-After: "));
 
+        // The slot frees once the reception thread sees the close; on a
+        // loaded machine that took more than 5 s.
         held.pop_back();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(rawExchange(service, rawRequest(service, "GET", "rest/courses"))),
-                                  200, 5000);
+                                  200, 20000);
     }
 
     void oversizedChunkedBodyIsCutOff()
