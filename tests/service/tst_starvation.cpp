@@ -77,10 +77,15 @@ private Q_SLOTS:
         QVERIFY(refused.contains("\r\nRetry-After: "));
 
         // The slot frees once the reception thread sees the close; on a
-        // loaded machine that took more than 5 s.
+        // loaded machine that took more than 5 s. Each probe is one exchange,
+        // asked once: QTRY_COMPARE would ask again at its end, while the
+        // connection of the probe before it may still be closing and hold the
+        // freed slot.
         held.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(statusOf(rawExchange(service, rawRequest(service, "GET", "rest/courses"))),
-                                  200, 20000);
+        int status = 0;
+        for (QDeadlineTimer deadline(20000); status != 200 && !deadline.hasExpired(); QTest::qWait(50))
+            status = statusOf(rawExchange(service, rawRequest(service, "GET", "rest/courses")));
+        QCOMPARE(status, 200);
     }
 
     void oversizedChunkedBodyIsCutOff()
