@@ -13,6 +13,8 @@ struct Registry
     FilePicker *filePicker = nullptr;
     ShareService *shareService = nullptr;
     PlatformRegistry::WebViewFactory webViewFactory;
+    PlatformRegistry::PdfViewFactory pdfViewFactory;
+    PlatformRegistry::VideoPlayerFactory videoPlayerFactory;
 };
 
 Registry &registry()
@@ -96,6 +98,28 @@ WebView *PlatformRegistry::createWebView(QWidget *parent)
 void PlatformRegistry::setWebViewFactory(WebViewFactory factory)
 {
     registry().webViewFactory = std::move(factory);
+}
+
+PdfView *PlatformRegistry::createPdfView(QWidget *parent)
+{
+    const auto &factory = registry().pdfViewFactory;
+    return factory ? factory(parent) : nullptr;
+}
+
+void PlatformRegistry::setPdfViewFactory(PdfViewFactory factory)
+{
+    registry().pdfViewFactory = std::move(factory);
+}
+
+VideoPlayer *PlatformRegistry::createVideoPlayer(QWidget *parent)
+{
+    const auto &factory = registry().videoPlayerFactory;
+    return factory ? factory(parent) : nullptr;
+}
+
+void PlatformRegistry::setVideoPlayerFactory(VideoPlayerFactory factory)
+{
+    registry().videoPlayerFactory = std::move(factory);
 }
 
 void PlatformRegistry::clear()

@@ -15,9 +15,11 @@ class DocumentsFolder;
 class FilePicker;
 class LocalNotifications;
 class PaymentCheckout;
+class PdfView;
 class PushClient;
 class ShareService;
 class UrlLauncher;
+class VideoPlayer;
 class QWidget;
 class WebView;
 
@@ -55,6 +57,15 @@ public:
     using WebViewFactory = std::function<WebView *(QWidget *parent)>;
     static WebView *createWebView(QWidget *parent);
     static void setWebViewFactory(WebViewFactory factory);
+
+    // A document viewer and a video player, made the same way as web views.
+    using PdfViewFactory = std::function<PdfView *(QWidget *parent)>;
+    static PdfView *createPdfView(QWidget *parent);
+    static void setPdfViewFactory(PdfViewFactory factory);
+
+    using VideoPlayerFactory = std::function<VideoPlayer *(QWidget *parent)>;
+    static VideoPlayer *createVideoPlayer(QWidget *parent);
+    static void setVideoPlayerFactory(VideoPlayerFactory factory);
 
     // Forgets every registration.
     static void clear();
