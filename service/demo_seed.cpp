@@ -171,7 +171,7 @@ private:
     std::string addLevel(Kind kind, const char *endpoint, unsigned n, const char *name,
                          const DemoCover &cover, const Json &fields)
     {
-        const std::string id = stableId(kind, n);
+        std::string id = stableId(kind, n);
         // Catalogue cards lay their own name and description over the picture, so
         // the picture carries only its art, in the cards' 4:3 shape.
         DemoCover art = cover;
@@ -222,7 +222,7 @@ private:
     std::string addChapter(unsigned n, const Place &at, const char *name, const char *description,
                            bool isFree, const std::string &videoLink)
     {
-        const std::string id = stableId(Kind::Chapter, n);
+        std::string id = stableId(Kind::Chapter, n);
         add("chapters",
             Json{{"id", id},
                  {"name", name},

@@ -18,6 +18,9 @@ using Json = nlohmann::ordered_json;
 
 inline constexpr std::size_t maxJsonDepth = 64;
 
+// The implicit move is noexcept; the check follows the member map's branch
+// for allocators that differ, which std::allocator never takes.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 class JsonInput
 {
 public:

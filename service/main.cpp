@@ -84,6 +84,8 @@ int main(int argc, char **argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    // Sent by the service itself to wake the stopper when listening ends on its own.
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     Options options;
@@ -167,7 +169,7 @@ int main(int argc, char **argv)
         });
         const bool ok = server.run();
         // listen can end on its own (error): wake the stopper so it can be joined.
-        pthread_kill(stopper.native_handle(), SIGTERM);
+        pthread_kill(stopper.native_handle(), SIGUSR1);
         stopper.join();
         return ok || !server.is_running() ? 0 : 1;
     } catch (const std::exception &e) {

@@ -116,17 +116,22 @@ void Reception::lingerAndClose(Arrival connection)
 bool Reception::drain(Waiting &waiting)
 {
     char scratch[receiveChunk];
+    // A bounded share of the thread per wake-up: a client still sending at
+    // full speed is read again on the next round, until it stops or the
+    // linger deadline ends it. Closing while its bytes still arrive would
+    // reset the connection and lose the answer it has not read yet.
     for (int round = 0; round < 16; ++round) {
         const ssize_t n = ::recv(waiting.connection.socket, scratch, sizeof scratch, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return false;
-        if (n <= 0)
-            break;
+        if (n <= 0) {
+            closeConnection(waiting.connection.socket, waiting.connection.address);
+            return true;
+        }
     }
-    closeConnection(waiting.connection.socket, waiting.connection.address);
-    return true;
+    return false;
 }
 
 void Reception::closeConnection(socket_t socket, const std::string &address)

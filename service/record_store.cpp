@@ -529,7 +529,9 @@ void RecordStore::matchPasswords(Connection &connection, const Table &table,
     std::string in;
     if (!found.empty()) {
         const auto slot = passwordSlot();
-        for (const auto &[rowid, hash] : found) {
+        for (const auto &[rowid, storedHash] : found) {
+            // Named apart from the binding: clang before 16 cannot capture a binding in a lambda.
+            const std::string &hash = storedHash;
             const bool all = std::all_of(passwords.begin(), passwords.end(),
                                          [&](const std::string &p) { return m_hasher.verify(hash, p); });
             if (all) {

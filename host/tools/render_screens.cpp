@@ -101,7 +101,7 @@ QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
 
 } // namespace
 
-int main(int argc, char **argv)
+static int renderScreens(int argc, char **argv)
 {
     // The browser engine of the document pages reads its switches once, before
     // the application exists: no sandbox as root (it refuses to start), no GPU offscreen.
@@ -206,4 +206,16 @@ int main(int argc, char **argv)
     failures += !save(window, out, u"notice-confirm-delete"_s);
     confirm->done(0);
     return failures == 0 ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    // A sample that cannot be read from the service must not end the run
+    // without a word: say what went wrong instead of terminating.
+    try {
+        return renderScreens(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qn-screens: %s\n", e.what());
+        return 1;
+    }
 }

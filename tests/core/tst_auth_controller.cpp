@@ -624,7 +624,7 @@ private:
     // Stores a user record as the service's own client would, and returns its id.
     QString seedUser(Json record)
     {
-        const QString id = newId();
+        QString id = newId();
         record["id"] = id.toStdString();
         if (!record.contains("is_deleted"))
             record["is_deleted"] = 0;

@@ -195,7 +195,7 @@ void TestMediaStore::useStore(const QString &host, const QString &password)
 
 QString TestMediaStore::makeFile(const QString &name, const QByteArray &content)
 {
-    const QString path = m_dir.filePath(name);
+    QString path = m_dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};

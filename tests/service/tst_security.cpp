@@ -156,7 +156,10 @@ private Q_SLOTS:
 
     void oversizedJsonBodyIsRefused()
     {
-        const std::string big(1100 * 1024, 'a');
+        // Several times the limit, so that the client is still sending at full
+        // speed when the refusal comes: the service must read and drop the rest
+        // rather than reset the connection before the answer is read.
+        const std::string big(4 * 1024 * 1024, 'a');
         const HttpResult r = api(m_service, u"rest/courses/big"_s, "PUT", {{"name", big}});
         QCOMPARE(r.status, 413);
         QCOMPARE(api(m_service, u"rest/courses/big"_s).status, 404);

@@ -128,7 +128,7 @@ Result<InstallationSettings> InstallationSettings::load(const QString &path)
 
 QString InstallationSettings::defaultPath(const QString &dataDir)
 {
-    const QString fromEnvironment = qEnvironmentVariable("QUENLO_SETTINGS");
+    QString fromEnvironment = qEnvironmentVariable("QUENLO_SETTINGS");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QDir(dataDir).filePath(u"settings.ini"_s);

@@ -169,7 +169,7 @@ QCoro::Task<Result<void>> DownloadService::saveDownloads(QList<DownloadModel> do
 QString DownloadService::documentsPath() const
 {
     if (const DocumentsFolder *folder = PlatformRegistry::documentsFolder()) {
-        const QString path = folder->documentsPath();
+        QString path = folder->documentsPath();
         if (!path.isEmpty())
             return path;
     }

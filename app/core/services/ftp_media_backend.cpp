@@ -147,7 +147,7 @@ struct UploadContext
 size_t readChunk(char *buffer, size_t size, size_t count, void *userData)
 {
     auto *context = static_cast<UploadContext *>(userData);
-    const qint64 read = context->file->read(buffer, static_cast<qint64>(size * count));
+    const qint64 read = context->file->read(buffer, static_cast<qint64>(size) * static_cast<qint64>(count));
     if (read < 0) {
         context->readFailed = true;
         return CURL_READFUNC_ABORT;

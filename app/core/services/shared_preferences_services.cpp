@@ -81,10 +81,10 @@ void SharedPreferencesServices::setUid(const QString &value)
 
 QString SharedPreferencesServices::deviceUuid()
 {
-    const QString stored = prefs().value(kDeviceUuid).toString();
+    QString stored = prefs().value(kDeviceUuid).toString();
     if (!stored.isEmpty())
         return stored;
-    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     store(kDeviceUuid, made);
     return made;
 }

@@ -46,7 +46,7 @@ PhoneSignupScreen::PhoneSignupScreen(QWidget *parent)
     card->addWidget(m_password);
     m_confirm->setMasked(true);
     m_confirm->setValidator([this](const QString &text) {
-        if (const QString missing = required(text); !missing.isEmpty())
+        if (QString missing = required(text); !missing.isEmpty())
             return missing;
         return text == m_password->text() ? QString() : u"Password & Confirm password didn't match"_s;
     });

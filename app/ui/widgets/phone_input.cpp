@@ -110,6 +110,14 @@ private:
 
 } // namespace
 
+// The number field outlives this object's own part: QWidget's destructor
+// deletes it, and a focus change then still runs its validator, which reads
+// the calling code of an object that is no longer a PhoneInput.
+PhoneInput::~PhoneInput()
+{
+    m_number->setValidator(nullptr);
+}
+
 PhoneInput::PhoneInput(QWidget *parent)
     : QWidget(parent)
     , m_country(new SelectBox(this))

@@ -20,6 +20,7 @@ public:
     static constexpr auto kDefaultRegion = "IN";
 
     explicit PhoneInput(QWidget *parent = nullptr);
+    ~PhoneInput() override;
 
     // ISO 3166 code of the chosen country, e.g. "IN".
     QString regionCode() const;
