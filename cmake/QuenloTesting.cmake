@@ -10,9 +10,11 @@ set(QUENLO_LEAKS 0)
 if(QUENLO_DETECT_LEAKS)
   set(QUENLO_LEAKS 1)
 endif()
+set(QUENLO_ASAN_OPTIONS
+  "detect_leaks=${QUENLO_LEAKS}:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1")
 if(QUENLO_SANITIZE AND NOT MSVC)
   set(QUENLO_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=${QUENLO_LEAKS}:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1"
+    "ASAN_OPTIONS=${QUENLO_ASAN_OPTIONS}"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
@@ -33,3 +35,14 @@ function(quenlo_add_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QN_SERVICE_BIN=$<TARGET_FILE:qn-service>;QUENLO_SOURCE_DIR=${PROJECT_SOURCE_DIR};${QUENLO_SANITIZER_ENVIRONMENT};${ARG_ENVIRONMENT}")
 endfunction()
 
+
+# quenlo_uses_browser_engine(<test>)
+# Qt's browser engine frees some of its own objects with a size other than the
+# one it allocated (inside libQt6WebEngineCore); a suite that starts the engine
+# is spared that one check, and only that one.
+function(quenlo_uses_browser_engine name)
+  if(QUENLO_SANITIZE AND NOT MSVC)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "ASAN_OPTIONS=${QUENLO_ASAN_OPTIONS}:new_delete_type_mismatch=0")
+  endif()
+endfunction()
