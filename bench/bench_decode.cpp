@@ -1,11 +1,15 @@
 // Decoding speed of a list page: JSON text of 100 records → records (parse +
-// decode), for three kinds with realistic joins. Target: under 2 ms a page.
+// decode, as a reply is read), for three kinds with realistic joins, beside
+// its anchor, the reply parser alone on the same text. Targets: the subjects
+// page under 1.5 ms, the users page under 0.5 ms.
 //
 // Usage: bench_decode [iterations]   (default 300 per kind)
 
+#include "core/models/json_document.h"
 #include "core/models/notification_model.h"
 #include "core/models/subject.h"
 #include "core/models/user_model.h"
+#include "core/services/rest_operations.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -134,15 +138,19 @@ std::string notificationsPage()
     return page(std::move(data)).dump();
 }
 
+// As a list reply is read: its text parsed, then its page decoded in place.
 template<typename T>
-QList<T> decodePage(const std::string &text)
+QList<T> decodePage(const QByteArray &text)
 {
-    const Json body = Json::parse(text);
+    Result<ResponseBody> body = ResponseBody::parse(text);
+    if (!body)
+        return {};
     QList<T> records;
-    const Json &data = body.at("data");
-    records.reserve(static_cast<qsizetype>(data.size()));
-    for (const Json &element : data)
-        records.append(T::fromJson(element));
+    RestOperations::decodePage(body.value(), [&records](JsonView data) {
+        records.reserve(static_cast<qsizetype>(data.size()));
+        for (const JsonView element : data)
+            records.append(T::fromJson(element));
+    });
     return records;
 }
 
@@ -162,10 +170,11 @@ Figures figures(std::vector<double> ms)
 }
 
 template<typename T>
-void run(const char *name, const std::string &text, int iterations, int records = recordsPerPage)
+void run(const char *name, const std::string &page, int iterations, int records = recordsPerPage)
 {
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::duration<double, std::milli>;
+    const QByteArray text = QByteArray::fromStdString(page);
     // Warm-up, and a check that the page decodes whole.
     for (int i = 0; i < 10; ++i) {
         if (decodePage<T>(text).size() != records) {
@@ -173,38 +182,41 @@ void run(const char *name, const std::string &text, int iterations, int records 
             std::exit(1);
         }
     }
-    // Whole page, then its two halves apart: parsing the text, and decoding
-    // the parsed records.
-    std::vector<double> whole, parseOnly, decodeOnly;
+    // Alternating: the whole page as a reply is read, the parser alone on the
+    // same text (the anchor), and the former reading through Json for reference.
+    std::vector<double> whole, parseOnly, viaJson;
     qsizetype sink = 0;
-    const Json parsed = Json::parse(text);
     for (int i = 0; i < iterations; ++i) {
         auto start = Clock::now();
         sink += decodePage<T>(text).size();
         whole.push_back(Ms(Clock::now() - start).count());
 
         start = Clock::now();
-        const Json body = Json::parse(text);
+        const Result<JsonDocument> parsed = JsonDocument::parse(text);
         parseOnly.push_back(Ms(Clock::now() - start).count());
-        sink += static_cast<qsizetype>(body.size());
+        sink += parsed ? static_cast<qsizetype>(parsed.value().root().size()) : 0;
 
         start = Clock::now();
+        const Json body = Json::parse(page);
         QList<T> decodedRecords;
         decodedRecords.reserve(records);
-        for (const Json &element : parsed.at("data"))
+        for (const Json &element : body.at("data"))
             decodedRecords.append(T::fromJson(element));
-        decodeOnly.push_back(Ms(Clock::now() - start).count());
+        viaJson.push_back(Ms(Clock::now() - start).count());
         sink += decodedRecords.size();
     }
     const auto report = [&](const char *part, const Figures &f) {
-        std::printf("  %-8s mean %6.3f ms  median %6.3f ms  p95 %6.3f ms  min %6.3f ms\n", part, f.mean,
+        std::printf("  %-10s mean %6.3f ms  median %6.3f ms  p95 %6.3f ms  min %6.3f ms\n", part, f.mean,
                     f.median, f.p95, f.min);
     };
     std::printf("%s: %.1f KiB a page, %d pages (%lld)\n", name, static_cast<double>(text.size()) / 1024.0,
                 iterations, static_cast<long long>(sink));
-    report("page", figures(whole));
-    report("parse", figures(parseOnly));
-    report("decode", figures(decodeOnly));
+    const Figures decoded = figures(whole);
+    const Figures anchor = figures(parseOnly);
+    report("page", decoded);
+    report("parse only", anchor);
+    report("via Json", figures(viaJson));
+    std::printf("  page / parse-only median ratio %.2f\n", decoded.median / anchor.median);
 }
 
 } // namespace

@@ -1,16 +1,29 @@
 // List latency of qn-service over loopback HTTP: 100,000 users, each with a
-// subscription and a transaction; a first page of users with three joins
-// (users→subscriptions, subscriptions→semesters, users→transactions).
-// Prints p50/p95 over 200 requests. Target: p50 below 10 ms.
+// subscription and a transaction; pages of users with three joins
+// (users→subscriptions, subscriptions→semesters, users→transactions): the
+// first page, the last, one deep in the middle, and a first page filtered on a
+// joined column.
+//
+// Anchor: the very statements the service runs for each request (captured
+// once through QN_SERVICE_SQL_TRACE), replayed directly against the same
+// database file with the service's connection settings. Requests and replays
+// alternate; p50/p95 of each and the ratio of the medians are printed.
+// Targets at 100k users: page 1 p50 ≤ 1.5 ms, the last page ≤ 2.5 ms, the
+// joined where ≤ 10 ms, each within 1.5× of its SQL.
 
 #include "fixtures/qn_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,37 +39,77 @@ constexpr int samples = 200;
 struct Figures
 {
     double p50 = 0, p95 = 0;
-    bool ok = true;
 };
 
-Figures measure(QNetworkAccessManager &manager, const QnServiceProcess &service, const QString &query)
+Figures figuresOf(std::vector<double> ms)
 {
-    std::vector<double> ms;
-    Figures figures;
-    for (int i = 0; i < samples + 10; ++i) {
-        QNetworkRequest request{QUrl(service.baseUrl() + query)};
-        request.setRawHeader("X-API-KEY", service.apiKey().toUtf8());
-        QElapsedTimer timer;
-        timer.start();
-        QNetworkReply *reply = manager.sendCustomRequest(request, "PATCH", QByteArray());
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const qint64 ns = timer.nsecsElapsed();
-        const QByteArray body = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError || !body.contains("\"total\"")) {
-            std::fprintf(stderr, "request failed: %s\n", qPrintable(reply->errorString()));
-            figures.ok = false;
-        }
-        reply->deleteLater();
-        if (i >= 10) // the first requests warm the caches
-            ms.push_back(double(ns) / 1e6);
-    }
     std::sort(ms.begin(), ms.end());
-    figures.p50 = ms[ms.size() / 2];
-    figures.p95 = ms[ms.size() * 95 / 100];
-    return figures;
+    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
+}
+
+// One request; its time in ms, or a negative figure when it failed.
+double request(QNetworkAccessManager &manager, const QnServiceProcess &service, const QString &query)
+{
+    QNetworkRequest request{QUrl(service.baseUrl() + query)};
+    request.setRawHeader("X-API-KEY", service.apiKey().toUtf8());
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkReply *reply = manager.sendCustomRequest(request, "PATCH", QByteArray());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const qint64 ns = timer.nsecsElapsed();
+    const QByteArray body = reply->readAll();
+    const bool ok = reply->error() == QNetworkReply::NoError && body.contains("\"total\"");
+    if (!ok)
+        std::fprintf(stderr, "request failed: %s\n", qPrintable(reply->errorString()));
+    reply->deleteLater();
+    return ok ? double(ns) / 1e6 : -1;
+}
+
+// The statements the service ran since the trace was last emptied.
+std::vector<QByteArray> takeTrace(const QString &file)
+{
+    std::vector<QByteArray> statements;
+    // Statements are separated by a line holding only ";;".
+    QFile trace(file);
+    if (trace.open(QIODevice::ReadOnly)) {
+        QByteArray current;
+        while (!trace.atEnd()) {
+            const QByteArray line = trace.readLine();
+            if (line == ";;\n") {
+                // A fresh connection's settings are the replay's own already.
+                if (!current.startsWith("PRAGMA"))
+                    statements.push_back(current);
+                current.clear();
+            } else {
+                current += line;
+            }
+        }
+    }
+    QFile::resize(file, 0);
+    return statements;
+}
+
+// The statements run directly, each prepared afresh as the service does; ms.
+double replay(sqlite3 *db, const std::vector<QByteArray> &statements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray &sql : statements) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot replay: %s\n", sqlite3_errmsg(db));
+            return -1;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                sqlite3_column_text(statement, c);
+        }
+        sqlite3_finalize(statement);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -64,6 +117,10 @@ Figures measure(QNetworkAccessManager &manager, const QnServiceProcess &service,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    const QString traceFile = scratch.filePath(u"sql-trace"_s);
+    qputenv("QN_SERVICE_SQL_TRACE", QFile::encodeName(traceFile));
+
     QElapsedTimer fill;
     fill.start();
     QnServiceProcess service(QnServiceProcess::Options{false, {u"--bench-fill"_s, QString::number(rows)}});
@@ -81,15 +138,65 @@ int main(int argc, char **argv)
         "&joins[1][to]=subscriptions.semester_id"
         "&joins[2][table]=transactions&joins[2][from]=transactions.student_id"
         "&joins[2][to]=users.id"_s;
+    struct Case
+    {
+        const char *name;
+        QString query;
+        const char *target;
+        std::vector<QByteArray> statements = {};
+    };
+    std::vector<Case> cases{
+        {"users page 1, 3 joins", u"rest/users?per_page=20&page=1&"_s + joins, "p50 <= 1.5 ms"},
+        {"users last page, 3 joins", u"rest/users?per_page=20&page=%1&"_s.arg(rows / 20) + joins,
+         "p50 <= 2.5 ms"},
+        {"users page 2500, 3 joins", u"rest/users?per_page=20&page=2500&"_s + joins, ""},
+        {"page 1, where on joined col",
+         u"rest/users?per_page=20&page=1&"_s + joins + u"&wheres[subscriptions.semester_id]=bench-sem-3"_s,
+         "p50 <= 10 ms"},
+    };
+
+    // The statements of each request, captured once; then the service runs
+    // again on the same database without the trace.
     QNetworkAccessManager manager;
-    const Figures first = measure(manager, service, u"rest/users?per_page=20&page=1&"_s + joins);
-    std::printf("users page 1, 3 joins:        p50 %.2f ms  p95 %.2f ms  (target p50 < 10 ms)\n", first.p50,
-                first.p95);
-    const Figures deep = measure(manager, service, u"rest/users?per_page=20&page=2500&"_s + joins);
-    std::printf("users page 2500, 3 joins:     p50 %.2f ms  p95 %.2f ms\n", deep.p50, deep.p95);
-    const Figures where = measure(manager, service,
-                                  u"rest/users?per_page=20&page=1&"_s + joins
-                                      + u"&wheres[subscriptions.semester_id]=bench-sem-3"_s);
-    std::printf("page 1, where on joined col:  p50 %.2f ms  p95 %.2f ms\n", where.p50, where.p95);
-    return first.ok && deep.ok && where.ok ? 0 : 1;
+    bool ok = true;
+    takeTrace(traceFile);
+    for (Case &c : cases) {
+        ok = request(manager, service, c.query) >= 0 && ok;
+        c.statements = takeTrace(traceFile);
+    }
+    qunsetenv("QN_SERVICE_SQL_TRACE");
+    if (!service.restart(&error)) {
+        std::fprintf(stderr, "cannot restart qn-service: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    sqlite3 *db = nullptr;
+    const QByteArray database = QFile::encodeName(QDir(service.mediaDir()).filePath(u"../service.sqlite"_s));
+    if (sqlite3_open_v2(database.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", database.constData());
+        return 1;
+    }
+    // The service's own connection settings.
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+
+    std::printf("%-30s %22s %22s %7s\n", "", "service p50 / p95", "its SQL p50 / p95", "ratio");
+    for (const Case &c : cases) {
+        std::vector<double> served, direct;
+        for (int i = 0; i < samples + 10; ++i) {
+            const double viaService = request(manager, service, c.query);
+            const double viaSql = replay(db, c.statements);
+            ok = viaService >= 0 && viaSql >= 0 && ok;
+            if (i >= 10) { // the first rounds warm the caches
+                served.push_back(viaService);
+                direct.push_back(viaSql);
+            }
+        }
+        const Figures s = figuresOf(served);
+        const Figures d = figuresOf(direct);
+        std::printf("%-30s %9.2f / %6.2f ms %9.2f / %6.2f ms %6.2fx  %s (%zu statements)\n", c.name, s.p50, s.p95,
+                    d.p50, d.p95, s.p50 / d.p50, c.target, c.statements.size());
+    }
+    sqlite3_close_v2(db);
+    return ok ? 0 : 1;
 }

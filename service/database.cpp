@@ -2,9 +2,39 @@
 
 #include "schema.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
 namespace qnservice {
 
 namespace {
+
+// QN_SERVICE_SQL_TRACE=FILE appends every statement the service runs, with its
+// values bound in, to FILE, each followed by a line holding only ";;". The list
+// benchmark replays them directly against the same database as its anchor.
+const char *sqlTraceFile()
+{
+    static const char *const file = std::getenv("QN_SERVICE_SQL_TRACE");
+    return file && *file ? file : nullptr;
+}
+
+int traceStatement(unsigned, void *, void *statement, void *)
+{
+    static std::mutex mutex;
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (!sql)
+        return 0;
+    {
+        const std::lock_guard lock(mutex);
+        if (std::FILE *out = std::fopen(sqlTraceFile(), "a")) {
+            std::fprintf(out, "%s\n;;\n", sql);
+            std::fclose(out);
+        }
+    }
+    sqlite3_free(sql);
+    return 0;
+}
 
 [[noreturn]] void fail(sqlite3 *db, const std::string &what)
 {
@@ -159,6 +189,13 @@ sqlite3 *Database::open()
     }
     sqlite3_busy_timeout(db, 10000);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Lists count and walk whole tables: keep their pages in memory rather
+    // than asking the OS for them again on every request. The map is shared
+    // by every connection; the cache is per connection.
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    if (sqlTraceFile())
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &traceStatement, nullptr);
     return db;
 }
 

@@ -137,10 +137,14 @@ const Column *passwordColumnOf(const Table &table)
     return nullptr;
 }
 
-std::string orderBy(const ListQuery &query)
+// The list's order, or its exact reverse (ties are broken by rowid, so each
+// order is total).
+std::string orderBy(const ListQuery &query, bool reversed = false)
 {
+    const bool descending = query.sort && query.sort->descending;
+    const std::string direction = descending != reversed ? " DESC" : " ASC";
     if (!query.sort)
-        return " ORDER BY b.rowid ASC";
+        return " ORDER BY b.rowid" + direction;
     const ListSort &s = *query.sort;
     std::string order = " ORDER BY ";
     if (s.source < 0) {
@@ -151,7 +155,7 @@ std::string orderBy(const ListQuery &query)
             + sqlName(s.column->name) + ")"
             + chainFromWhere(query.joins, withAncestors(query.joins, {s.source})) + "1)";
     }
-    return order + (s.descending ? " DESC, b.rowid DESC" : " ASC, b.rowid ASC");
+    return order + direction + ", b.rowid" + direction;
 }
 
 // One read snapshot for everything a list reads.
@@ -569,15 +573,28 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
     const auto columns = visibleColumns(table);
     std::vector<Row> rows;
     {
+        // An offset walks every row before it. A page in the back half is
+        // read from the end instead, in reverse order, and turned round: the
+        // count above is of the same snapshot, so both ends agree.
+        const std::int64_t offset = std::int64_t(query.page - 1) * query.perPage;
+        const bool fromEnd = offset < page.total && offset - (page.total - offset - query.perPage) > 0;
+        std::int64_t limit = query.perPage;
+        std::int64_t skip = offset;
+        if (fromEnd) {
+            limit = std::min<std::int64_t>(query.perPage, page.total - offset);
+            skip = std::max<std::int64_t>(0, page.total - offset - query.perPage);
+        }
         Statement select(connection.handle(),
-                         "SELECT " + selectList("b", columns) + base + filter.whereSql() + orderBy(query)
-                             + " LIMIT ? OFFSET ?");
+                         "SELECT " + selectList("b", columns) + base + filter.whereSql()
+                             + orderBy(query, fromEnd) + " LIMIT ? OFFSET ?");
         select.bindAll(filter.binds);
         const int next = static_cast<int>(filter.binds.size()) + 1;
-        select.bind(next, std::int64_t(query.perPage));
-        select.bind(next + 1, std::int64_t(query.page - 1) * query.perPage);
+        select.bind(next, limit);
+        select.bind(next + 1, skip);
         while (select.step())
             rows.push_back(readRow<Row>(select, columns.size()));
+        if (fromEnd)
+            std::reverse(rows.begin(), rows.end());
     }
     for (const Row &row : rows)
         page.records.push_back(rowToJson(columns, row));

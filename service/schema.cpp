@@ -157,10 +157,25 @@ std::vector<std::string> Schema::ddl()
         }
         create += ")";
         out.push_back(create);
+        std::vector<const Column *> links;
         for (const Column &c : t.columns) {
             if (c.indexed) {
                 out.push_back("CREATE INDEX IF NOT EXISTS " + sqlName("idx_" + t.name + "_" + c.name) + " ON "
                               + sqlName(t.name) + " (" + sqlName(c.name) + ")");
+                links.push_back(&c);
+            }
+        }
+        // A filter on one link of a table that a join reaches by another
+        // (subscriptions of a semester → their users) is answered from an
+        // index alone when the index holds both links.
+        for (const Column *filtered : links) {
+            for (const Column *reached : links) {
+                if (filtered == reached)
+                    continue;
+                out.push_back("CREATE INDEX IF NOT EXISTS "
+                              + sqlName("idx_" + t.name + "_" + filtered->name + "_" + reached->name) + " ON "
+                              + sqlName(t.name) + " (" + sqlName(filtered->name) + ", " + sqlName(reached->name)
+                              + ")");
             }
         }
     }

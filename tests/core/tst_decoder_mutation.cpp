@@ -4,7 +4,8 @@
 // like JSON, nesting, members removed, non-objects. A decoder may refuse a
 // document only with DecodeError; anything else escaping, or a crash, is a
 // fault. A record that decodes must also re-encode into something its own
-// decoder accepts.
+// decoder accepts. Every decoder reads the same from a Json and from the
+// tree a reply's text is parsed into.
 //
 // The run is reproducible (fixed seed) and bounded by a time budget, so a
 // slow machine runs fewer cases rather than a longer suite.
@@ -27,6 +28,7 @@
 #include "core/models/subject.h"
 #include "core/models/subscription.h"
 #include "core/models/user_model.h"
+#include "core/services/response_body.h"
 #include "core/services/rest_envelopes.h"
 #include "core/services/rest_operations.h"
 
@@ -49,7 +51,7 @@ namespace {
 struct Decoder
 {
     const char *name;
-    std::function<void(const Json &)> decode;
+    std::function<void(const ResponseBody &)> decode;
     Json seed; // a document the decoder accepts
 };
 
@@ -59,8 +61,8 @@ template<typename T>
 Decoder recordDecoder(const char *name, Json seed)
 {
     return Decoder{name,
-                   [](const Json &json) {
-                       const T record = T::fromJson(json);
+                   [](const ResponseBody &body) {
+                       const T record = T::fromJson(body.view());
                        // What a record writes, its own decoder reads back.
                        try {
                            T::fromJson(record.toJson());
@@ -264,29 +266,29 @@ std::vector<Decoder> decoders()
         recordDecoder<NotificationModel>("NotificationModel",
                                          seedOf<NotificationModel>(Json{{"type", "other"}})),
         recordDecoder<DownloadModel>("DownloadModel", seedOf<DownloadModel>()),
-        Decoder{"Links", [](const Json &json) { Links::fromJson(json); }, page["links"][0]},
-        Decoder{"Joint", [](const Json &json) { Joint::fromJson(json); },
+        Decoder{"Links", [](const ResponseBody &body) { Links::fromJson(body.view()); }, page["links"][0]},
+        Decoder{"Joint", [](const ResponseBody &body) { Joint::fromJson(body.view()); },
                 Json{{"table", "semesters"}, {"from", "semesters.id"}, {"to", "subscriptions.semester_id"}}},
         Decoder{"page of subjects",
-                [](const Json &json) {
-                    RestOperations::decodePage(json, [](const Json &data) {
-                        for (const Json &element : data)
+                [](const ResponseBody &body) {
+                    RestOperations::decodePage(body, [](JsonView data) {
+                        for (const JsonView element : data)
                             Subject::fromJson(element);
                     });
                 },
                 page},
         // The index is stored as text and read back leniently: it never refuses.
         Decoder{"download index",
-                [](const Json &json) {
+                [](const ResponseBody &body) {
                     DownloadModel::decodeList(
-                        jsonread::toQString(json.dump(-1, ' ', false, Json::error_handler_t::replace)));
+                        jsonread::toQString(body->dump(-1, ' ', false, Json::error_handler_t::replace)));
                 },
                 Json::array({seedOf<DownloadModel>()})},
     };
 }
 
 // Runs one document through a decoder; a failure names what escaped.
-QString runOne(const Decoder &decoder, const Json &document, Outcome *outcome)
+QString runOne(const Decoder &decoder, const ResponseBody &document, Outcome *outcome)
 {
     try {
         decoder.decode(document);
@@ -305,6 +307,23 @@ QString runOne(const Decoder &decoder, const Json &document, Outcome *outcome)
 QString excerpt(const Json &document)
 {
     return jsonread::toQString(document.dump(-1, ' ', false, Json::error_handler_t::replace)).left(600);
+}
+
+// The document as a reply brings it: its text, read once into a Json and once
+// into the reply parser's tree; both must decode alike. Empty when they do.
+QString readsAlikeFromText(const Decoder &decoder, const Json &document)
+{
+    const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    Result<ResponseBody> parsed = ResponseBody::parse(QByteArray::fromStdString(text));
+    if (!parsed)
+        return u": the reply parser refuses "_s + parsed.error() + u" in "_s;
+    Outcome fromJson = Outcome::Refused;
+    Outcome fromTree = Outcome::Refused;
+    const QString viaJson = runOne(decoder, ResponseBody(Json::parse(text)), &fromJson);
+    const QString viaTree = runOne(decoder, parsed.value(), &fromTree);
+    if (viaJson != viaTree || fromJson != fromTree)
+        return u" reads the reply's tree otherwise than the Json of "_s;
+    return {};
 }
 
 } // namespace
@@ -327,7 +346,7 @@ private Q_SLOTS:
     {
         for (const Decoder &decoder : decoders()) {
             Outcome outcome = Outcome::Refused;
-            const QString escaped = runOne(decoder, decoder.seed, &outcome);
+            const QString escaped = runOne(decoder, ResponseBody(decoder.seed), &outcome);
             QVERIFY2(escaped.isEmpty(), qPrintable(QString::fromLatin1(decoder.name) + u": "_s + escaped));
             QVERIFY2(outcome == Outcome::Decoded,
                      qPrintable(QString::fromLatin1(decoder.name) + u" refuses its seed "_s
@@ -355,10 +374,15 @@ private Q_SLOTS:
             const Decoder &decoder = all[which];
             const Json document = mutator.mutate(decoder.seed, 3);
             Outcome outcome = Outcome::Refused;
-            const QString escaped = runOne(decoder, document, &outcome);
+            const QString escaped = runOne(decoder, ResponseBody(document), &outcome);
             if (!escaped.isEmpty()) {
                 QFAIL(qPrintable(QString::fromLatin1(decoder.name) + u" let through \""_s + escaped
                                  + u"\" for "_s + excerpt(document)));
+            }
+            if (rounds % 4 == 0) {
+                const QString mismatch = readsAlikeFromText(decoder, document);
+                if (!mismatch.isEmpty())
+                    QFAIL(qPrintable(QString::fromLatin1(decoder.name) + mismatch + excerpt(document)));
             }
             (outcome == Outcome::Decoded ? decoded : refused)[which]++;
         }

@@ -184,6 +184,19 @@ private Q_SLOTS:
             << QStringList{u"sb"_s, u"sc"_s, u"sa"_s};
         QTest::newRow("sort: empty sort_by is storage order")
             << u"chapters?subject_id=sub1&sort_by="_s << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
+        // Pages in the back half are read from the end: the same records in the same order.
+        QTest::newRow("page: back half, storage order") << u"chapters?per_page=1&page=3"_s << QStringList{u"ch3"_s};
+        QTest::newRow("page: last and partial, descending")
+            << u"chapters?per_page=3&page=2&sort_by=-name"_s << QStringList{u"ch2"_s};
+        QTest::newRow("page: back half, filtered")
+            << u"chapters?subject_id=sub1&sort_by=name&per_page=2&page=2"_s << QStringList{u"ch3"_s};
+        QTest::newRow("page: ties in storage order from the end")
+            << u"banners?per_page=10&page=3&sort_by=image"_s
+            << QStringList{u"b21"_s, u"b22"_s, u"b23"_s, u"b24"_s, u"b25"_s};
+        QTest::newRow("page: back half, joined sort")
+            << u"subscriptions?joins[0][table]=semesters&joins[0][from]=semesters.id"
+               "&joins[0][to]=subscriptions.semester_id&sort_by=-semesters.price&per_page=2&page=2"_s
+            << QStringList{u"sa"_s};
     }
 
     void filtersAndSorting()

@@ -10,7 +10,7 @@ Json AppBanner::toJson() const
     return json;
 }
 
-AppBanner AppBanner::fromJson(const Json &json)
+AppBanner AppBanner::fromJson(JsonView json)
 {
     AppBanner b;
     b.m_id = requiredText(json, "id");

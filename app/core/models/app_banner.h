@@ -25,7 +25,7 @@ public:
 
     Json toJson() const;
     // "id" and "image" are required.
-    static AppBanner fromJson(const Json &json);
+    static AppBanner fromJson(JsonView json);
     AppBanner copyWith(const Changes &changes) const;
 
     friend bool operator==(const AppBanner &a, const AppBanner &b) { return a.m_id == b.m_id; }

@@ -16,7 +16,7 @@ Json Chapter::toJson() const
     return json;
 }
 
-Chapter Chapter::fromJson(const Json &json)
+Chapter Chapter::fromJson(JsonView json)
 {
     Chapter c;
     c.m_id = text(json, "id");

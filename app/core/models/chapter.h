@@ -43,7 +43,7 @@ public:
     const QList<Note> &notes() const { return m_notes; }
 
     Json toJson() const;
-    static Chapter fromJson(const Json &json);
+    static Chapter fromJson(JsonView json);
     Chapter copyWith(const Changes &changes) const;
 
     friend bool operator==(const Chapter &a, const Chapter &b) { return a.m_id == b.m_id; }

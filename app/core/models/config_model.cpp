@@ -32,7 +32,7 @@ Json ConfigModel::toJson() const
     return json;
 }
 
-ConfigModel ConfigModel::fromJson(const Json &json)
+ConfigModel ConfigModel::fromJson(JsonView json)
 {
     ConfigModel c;
     c.m_id = requiredText(json, "id");

@@ -51,7 +51,7 @@ public:
     Json toJson() const;
     // "id", "categories" and "departments" are required; each list must be the
     // JSON text of a list (or of null, giving an empty list).
-    static ConfigModel fromJson(const Json &json);
+    static ConfigModel fromJson(JsonView json);
     ConfigModel copyWith(const Changes &changes) const;
 
 private:

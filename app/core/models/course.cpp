@@ -12,7 +12,7 @@ Json Course::toJson() const
     return json;
 }
 
-Course Course::fromJson(const Json &json)
+Course Course::fromJson(JsonView json)
 {
     Course c;
     c.m_id = text(json, "id");

@@ -29,7 +29,7 @@ public:
     const QString &image() const { return m_image; }
 
     Json toJson() const;
-    static Course fromJson(const Json &json);
+    static Course fromJson(JsonView json);
     Course copyWith(const Changes &changes) const;
 
     friend bool operator==(const Course &a, const Course &b) { return a.m_id == b.m_id; }

@@ -13,7 +13,7 @@ Json Department::toJson() const
     return json;
 }
 
-Department Department::fromJson(const Json &json)
+Department Department::fromJson(JsonView json)
 {
     Department d;
     d.m_id = text(json, "id");

@@ -30,7 +30,7 @@ public:
     const QString &image() const { return m_image; }
 
     Json toJson() const;
-    static Department fromJson(const Json &json);
+    static Department fromJson(JsonView json);
     Department copyWith(const Changes &changes) const;
 
     friend bool operator==(const Department &a, const Department &b) { return a.m_id == b.m_id; }

@@ -21,7 +21,7 @@ bool DownloadModel::isPdf() const
     return m_url.contains(u".pdf"_s) || m_path.contains(u".pdf"_s);
 }
 
-DownloadModel DownloadModel::fromJson(const Json &json)
+DownloadModel DownloadModel::fromJson(JsonView json)
 {
     using jsonread::text;
     return DownloadModel(text(json, "path"), text(json, "course"), text(json, "department"),

@@ -31,7 +31,7 @@ public:
 
     // A missing or null member reads as ""; a member of another type fails
     // with DecodeError.
-    static DownloadModel fromJson(const Json &json);
+    static DownloadModel fromJson(JsonView json);
     // Exactly the eight members, in the index's order.
     Json toJson() const;
 

@@ -7,14 +7,14 @@ namespace jsonread {
 
 namespace {
 
-[[noreturn]] void wrongType(std::string_view key, const char *expected, const Json &value)
+[[noreturn]] void wrongType(std::string_view key, const char *expected, JsonView value)
 {
     throw DecodeError("member '" + std::string(key) + "' is " + value.type_name() + ", expected " + expected);
 }
 
 } // namespace
 
-QString toQString(const std::string &s)
+QString toQString(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -34,31 +34,41 @@ const Json *member(const Json &obj, std::string_view key)
     return &*it;
 }
 
-QString text(const Json &obj, std::string_view key, const QString &fallback)
+std::optional<JsonView> member(JsonView obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    if (!obj.is_object())
+        throw DecodeError(std::string("expected a JSON object, got ") + obj.type_name());
+    std::optional<JsonView> found = obj.find(key);
+    if (found && found->is_null())
+        return std::nullopt;
+    return found;
+}
+
+QString text(JsonView obj, std::string_view key, const QString &fallback)
+{
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return fallback;
     if (!v->is_string())
         wrongType(key, "text", *v);
-    return toQString(v->get_ref<const std::string &>());
+    return toQString(v->string());
 }
 
-std::optional<QString> optionalText(const Json &obj, std::string_view key)
+std::optional<QString> optionalText(JsonView obj, std::string_view key)
 {
     if (!member(obj, key))
         return std::nullopt;
     return text(obj, key);
 }
 
-QString requiredText(const Json &obj, std::string_view key)
+QString requiredText(JsonView obj, std::string_view key)
 {
     if (!member(obj, key))
         throw DecodeError("required member '" + std::string(key) + "' is missing");
     return text(obj, key);
 }
 
-QString firstText(const Json &obj, std::initializer_list<std::string_view> keys)
+QString firstText(JsonView obj, std::initializer_list<std::string_view> keys)
 {
     for (const std::string_view key : keys) {
         if (member(obj, key))
@@ -67,9 +77,9 @@ QString firstText(const Json &obj, std::initializer_list<std::string_view> keys)
     return {};
 }
 
-bool flag(const Json &obj, std::string_view key)
+bool flag(JsonView obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return false;
     if (v->is_number_integer())
@@ -79,9 +89,9 @@ bool flag(const Json &obj, std::string_view key)
     return false;
 }
 
-std::optional<bool> optionalBool(const Json &obj, std::string_view key)
+std::optional<bool> optionalBool(JsonView obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return std::nullopt;
     if (!v->is_boolean())
@@ -89,14 +99,14 @@ std::optional<bool> optionalBool(const Json &obj, std::string_view key)
     return v->get<bool>();
 }
 
-qint64 integer(const Json &obj, std::string_view key, qint64 fallback)
+qint64 integer(JsonView obj, std::string_view key, qint64 fallback)
 {
     return optionalInteger(obj, key).value_or(fallback);
 }
 
-std::optional<qint64> optionalInteger(const Json &obj, std::string_view key)
+std::optional<qint64> optionalInteger(JsonView obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return std::nullopt;
     if (!v->is_number_integer())
@@ -106,7 +116,7 @@ std::optional<qint64> optionalInteger(const Json &obj, std::string_view key)
     return v->get<qint64>();
 }
 
-qint64 requiredInteger(const Json &obj, std::string_view key)
+qint64 requiredInteger(JsonView obj, std::string_view key)
 {
     const auto v = optionalInteger(obj, key);
     if (!v)
@@ -114,14 +124,14 @@ qint64 requiredInteger(const Json &obj, std::string_view key)
     return *v;
 }
 
-double real(const Json &obj, std::string_view key, double fallback)
+double real(JsonView obj, std::string_view key, double fallback)
 {
     return optionalReal(obj, key).value_or(fallback);
 }
 
-std::optional<double> optionalReal(const Json &obj, std::string_view key)
+std::optional<double> optionalReal(JsonView obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return std::nullopt;
     if (!v->is_number())
@@ -131,7 +141,13 @@ std::optional<double> optionalReal(const Json &obj, std::string_view key)
 
 const Json &requiredObject(const Json &obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    requiredObject(JsonView(obj), key); // the checks, and their errors
+    return *member(obj, key);
+}
+
+JsonView requiredObject(JsonView obj, std::string_view key)
+{
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         throw DecodeError("required member '" + std::string(key) + "' is missing");
     if (!v->is_object())
@@ -139,9 +155,9 @@ const Json &requiredObject(const Json &obj, std::string_view key)
     return *v;
 }
 
-double lenientReal(const Json &obj, std::string_view key, double fallback)
+double lenientReal(JsonView obj, std::string_view key, double fallback)
 {
-    const Json *v = member(obj, key);
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return fallback;
     double value = fallback;
@@ -149,7 +165,7 @@ double lenientReal(const Json &obj, std::string_view key, double fallback)
         value = v->get<double>();
     } else if (v->is_string()) {
         bool ok = false;
-        value = toQString(v->get_ref<const std::string &>()).trimmed().toDouble(&ok);
+        value = toQString(v->string()).trimmed().toDouble(&ok);
         if (!ok)
             return fallback;
     } else {
@@ -159,15 +175,15 @@ double lenientReal(const Json &obj, std::string_view key, double fallback)
     return std::isfinite(value) ? value : fallback;
 }
 
-std::optional<Json> embeddedJson(const Json &obj, std::string_view key)
+std::optional<Json> embeddedJson(JsonView obj, std::string_view key)
 {
-    const Json *v = member(obj, key);
+    const std::optional<JsonView> v = member(obj, key);
     if (!v)
         return std::nullopt;
     if (!v->is_string())
         wrongType(key, "JSON text", *v);
-    const std::string &raw = v->get_ref<const std::string &>();
-    if (raw.find_first_not_of(" \t\r\n") == std::string::npos)
+    const std::string_view raw = v->string();
+    if (raw.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return std::nullopt;
     Json parsed = Json::parse(raw, nullptr, false);
     if (parsed.is_discarded())
@@ -175,7 +191,7 @@ std::optional<Json> embeddedJson(const Json &obj, std::string_view key)
     return parsed;
 }
 
-QStringList requiredEmbeddedTextList(const Json &obj, std::string_view key)
+QStringList requiredEmbeddedTextList(JsonView obj, std::string_view key)
 {
     if (!member(obj, key))
         throw DecodeError("required member '" + std::string(key) + "' is missing");
@@ -193,7 +209,7 @@ QStringList requiredEmbeddedTextList(const Json &obj, std::string_view key)
     return out;
 }
 
-Json embeddedObject(const Json &obj, std::string_view key)
+Json embeddedObject(JsonView obj, std::string_view key)
 {
     std::optional<Json> parsed = embeddedJson(obj, key);
     if (!parsed)
@@ -203,14 +219,14 @@ Json embeddedObject(const Json &obj, std::string_view key)
     return std::move(*parsed);
 }
 
-QString textForm(const Json &value)
+QString textForm(JsonView value)
 {
     if (value.is_string())
-        return toQString(value.get_ref<const std::string &>());
+        return toQString(value.string());
     return toQString(value.dump());
 }
 
-QStringList commaSeparated(const Json &obj, std::string_view key)
+QStringList commaSeparated(JsonView obj, std::string_view key)
 {
     const QString joined = text(obj, key);
     if (joined.isEmpty())
@@ -218,7 +234,7 @@ QStringList commaSeparated(const Json &obj, std::string_view key)
     return joined.split(u',');
 }
 
-QList<int> commaSeparatedIntegers(const Json &obj, std::string_view key)
+QList<int> commaSeparatedIntegers(JsonView obj, std::string_view key)
 {
     QList<int> out;
     const QStringList pieces = commaSeparated(obj, key);

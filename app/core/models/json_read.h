@@ -11,15 +11,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "core/models/json_view.h"
 
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-using Json = nlohmann::ordered_json;
 
 class DecodeError : public std::runtime_error
 {
@@ -29,78 +27,91 @@ public:
 
 namespace jsonread {
 
-QString toQString(const std::string &s);
+QString toQString(std::string_view s);
 std::string toStd(const QString &s);
 
-// The member under key, or nullptr when it is missing or null.
+// The member under key, or nothing when it is missing or null.
 // Throws DecodeError when obj is not a JSON object.
 const Json *member(const Json &obj, std::string_view key);
+std::optional<JsonView> member(JsonView obj, std::string_view key);
 
 // Text member: "" (or fallback) when missing or null; any other type fails.
-QString text(const Json &obj, std::string_view key, const QString &fallback = {});
-std::optional<QString> optionalText(const Json &obj, std::string_view key);
-QString requiredText(const Json &obj, std::string_view key);
+QString text(JsonView obj, std::string_view key, const QString &fallback = {});
+std::optional<QString> optionalText(JsonView obj, std::string_view key);
+QString requiredText(JsonView obj, std::string_view key);
 // The text of the first of keys that is present and not null; "" when none is.
-QString firstText(const Json &obj, std::initializer_list<std::string_view> keys);
+QString firstText(JsonView obj, std::initializer_list<std::string_view> keys);
 
 // Boolean member as the service writes it: true only for the number 1.
-bool flag(const Json &obj, std::string_view key);
+bool flag(JsonView obj, std::string_view key);
 // A genuine JSON boolean, absent when missing or null; other types fail.
-std::optional<bool> optionalBool(const Json &obj, std::string_view key);
+std::optional<bool> optionalBool(JsonView obj, std::string_view key);
 
 // Integer member: a JSON integer; fallback when missing or null; other types fail.
-qint64 integer(const Json &obj, std::string_view key, qint64 fallback = 0);
-std::optional<qint64> optionalInteger(const Json &obj, std::string_view key);
-qint64 requiredInteger(const Json &obj, std::string_view key);
+qint64 integer(JsonView obj, std::string_view key, qint64 fallback = 0);
+std::optional<qint64> optionalInteger(JsonView obj, std::string_view key);
+qint64 requiredInteger(JsonView obj, std::string_view key);
 
 // Real member: any JSON number; fallback when missing or null; other types fail.
-double real(const Json &obj, std::string_view key, double fallback = 0.0);
-std::optional<double> optionalReal(const Json &obj, std::string_view key);
+double real(JsonView obj, std::string_view key, double fallback = 0.0);
+std::optional<double> optionalReal(JsonView obj, std::string_view key);
 
 // The object under key; throws when it is missing or not an object.
 const Json &requiredObject(const Json &obj, std::string_view key);
+JsonView requiredObject(JsonView obj, std::string_view key);
 
 // Real member read from its text form, as amounts are: a number, or a text
 // holding a decimal number; fallback when missing, null, or not numeric.
 // Never fails.
-double lenientReal(const Json &obj, std::string_view key, double fallback = 0.0);
+double lenientReal(JsonView obj, std::string_view key, double fallback = 0.0);
 
 // A member that carries JSON inside a text. Absent when the member is
 // missing, null or blank; fails when the member is not text or the text is
 // not valid JSON.
-std::optional<Json> embeddedJson(const Json &obj, std::string_view key);
+std::optional<Json> embeddedJson(JsonView obj, std::string_view key);
 
 // A required member holding the JSON text of a list: each element's text form
 // (see textForm); the text "null" gives an empty list; anything else fails.
-QStringList requiredEmbeddedTextList(const Json &obj, std::string_view key);
+QStringList requiredEmbeddedTextList(JsonView obj, std::string_view key);
 
 // A member holding the JSON text of an object; "{}" when missing, null or
 // blank; a text of anything but an object fails.
-Json embeddedObject(const Json &obj, std::string_view key);
+Json embeddedObject(JsonView obj, std::string_view key);
 
 // A JSON value as text: a string as itself, anything else as its JSON text.
-QString textForm(const Json &value);
+QString textForm(JsonView value);
 
 // A text member split at every ","; missing, null or "" gives an empty list.
-QStringList commaSeparated(const Json &obj, std::string_view key);
+QStringList commaSeparated(JsonView obj, std::string_view key);
 // The same, each piece a decimal integer (surrounding blanks allowed); a piece
 // that is not one fails.
-QList<int> commaSeparatedIntegers(const Json &obj, std::string_view key);
+QList<int> commaSeparatedIntegers(JsonView obj, std::string_view key);
+
+// T::fromJson on value: read in place when the record kind reads a view, else
+// from a Json copy of it.
+template<typename T>
+T decode(JsonView value)
+{
+    if constexpr (requires { T::fromJson(value); })
+        return T::fromJson(value);
+    else
+        return T::fromJson(value.toJson());
+}
 
 // A joined list: each element decoded with T::fromJson, elements whose id is
 // "" dropped. Missing or null gives an empty list; a non-list fails.
 template<typename T>
-QList<T> joined(const Json &obj, std::string_view key)
+QList<T> joined(JsonView obj, std::string_view key)
 {
     QList<T> out;
-    const Json *list = member(obj, key);
+    const std::optional<JsonView> list = member(obj, key);
     if (!list)
         return out;
     if (!list->is_array())
         throw DecodeError("member '" + std::string(key) + "' is not a list");
     out.reserve(static_cast<qsizetype>(list->size()));
-    for (const Json &element : *list) {
-        T record = T::fromJson(element);
+    for (const JsonView element : *list) {
+        T record = decode<T>(element);
         if (!record.id().isEmpty())
             out.append(std::move(record));
     }

@@ -16,7 +16,7 @@ Json LiveClass::toJson() const
     return json;
 }
 
-LiveClass LiveClass::fromJson(const Json &json)
+LiveClass LiveClass::fromJson(JsonView json)
 {
     LiveClass l;
     l.m_id = text(json, "id");

@@ -38,7 +38,7 @@ public:
     const std::optional<Timestamp> &time() const { return m_time; }
 
     Json toJson() const;
-    static LiveClass fromJson(const Json &json);
+    static LiveClass fromJson(JsonView json);
     LiveClass copyWith(const Changes &changes) const;
 
     friend bool operator==(const LiveClass &a, const LiveClass &b) { return a.m_id == b.m_id; }

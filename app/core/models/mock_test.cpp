@@ -31,7 +31,7 @@ Json MockTest::toJson() const
     return json;
 }
 
-MockTest MockTest::fromJson(const Json &json)
+MockTest MockTest::fromJson(JsonView json)
 {
     MockTest t;
     t.m_id = requiredText(json, "id");

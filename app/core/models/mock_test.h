@@ -50,7 +50,7 @@ public:
 
     Json toJson() const;
     // "id", "start_time" and "end_time" are required.
-    static MockTest fromJson(const Json &json);
+    static MockTest fromJson(JsonView json);
     MockTest copyWith(const Changes &changes) const;
 
     friend bool operator==(const MockTest &a, const MockTest &b) { return a.m_id == b.m_id; }

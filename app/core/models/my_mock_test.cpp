@@ -18,7 +18,7 @@ QString MyMockTest::answersToText(const Answers &answers)
     return toQString(object.dump());
 }
 
-MyMockTest::Answers MyMockTest::answersFromJson(const Json &json, std::string_view key)
+MyMockTest::Answers MyMockTest::answersFromJson(JsonView json, std::string_view key)
 {
     Answers answers;
     const std::optional<Json> parsed = embeddedJson(json, key);
@@ -63,7 +63,7 @@ Json MyMockTest::toJson() const
     return json;
 }
 
-MyMockTest MyMockTest::fromJson(const Json &json)
+MyMockTest MyMockTest::fromJson(JsonView json)
 {
     MyMockTest t;
     t.m_id = text(json, "id");

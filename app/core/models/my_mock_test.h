@@ -50,7 +50,7 @@ public:
 
     Json toJson() const;
     // A missing "start_time" or "end_time" reads as the current local time.
-    static MyMockTest fromJson(const Json &json);
+    static MyMockTest fromJson(JsonView json);
     MyMockTest copyWith(const Changes &changes) const;
 
     // The stored form of the answers: the JSON text of an object whose keys
@@ -59,7 +59,7 @@ public:
     // Lenient reading of that form: a blank text, a non-object, keys that are
     // not integers, values that are not lists and elements that are not
     // integers are all passed over. Text that is not JSON fails the decode.
-    static Answers answersFromJson(const Json &json, std::string_view key);
+    static Answers answersFromJson(JsonView json, std::string_view key);
 
 private:
     QString m_id;

@@ -16,7 +16,7 @@ Json Note::toJson() const
     return json;
 }
 
-Note Note::fromJson(const Json &json)
+Note Note::fromJson(JsonView json)
 {
     Note n;
     n.m_id = text(json, "id");

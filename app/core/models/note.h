@@ -38,7 +38,7 @@ public:
     bool isMcq() const { return m_isMcq; }
 
     Json toJson() const;
-    static Note fromJson(const Json &json);
+    static Note fromJson(JsonView json);
     Note copyWith(const Changes &changes) const;
 
     friend bool operator==(const Note &a, const Note &b) { return a.m_id == b.m_id; }

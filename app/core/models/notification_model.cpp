@@ -15,7 +15,7 @@ Json NotificationModel::toJson() const
     return json;
 }
 
-NotificationModel NotificationModel::fromJson(const Json &json)
+NotificationModel NotificationModel::fromJson(JsonView json)
 {
     NotificationModel n;
     n.m_id = text(json, "id");

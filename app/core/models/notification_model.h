@@ -38,7 +38,7 @@ public:
     Json toJson() const;
     // "type" is required and must name a NotificationType; "data" must be the
     // JSON text of an object ("{}" when missing).
-    static NotificationModel fromJson(const Json &json);
+    static NotificationModel fromJson(JsonView json);
     NotificationModel copyWith(const Changes &changes) const;
 
     // A new announcement as the content form makes it: receiver empty, type

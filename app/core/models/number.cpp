@@ -35,9 +35,9 @@ QString Number::toText() const
     return text;
 }
 
-Number Number::fromMember(const Json &obj, std::string_view key, Number fallback)
+Number Number::fromMember(JsonView obj, std::string_view key, Number fallback)
 {
-    const Json *v = jsonread::member(obj, key);
+    const std::optional<JsonView> v = jsonread::member(obj, key);
     if (!v)
         return fallback;
     if (v->is_number_integer()

@@ -30,7 +30,7 @@ public:
 
     Json toJson() const { return m_isReal ? Json(m_real) : Json(m_integer); }
     // The member under key: fallback when missing or null; not a number fails.
-    static Number fromMember(const Json &obj, std::string_view key, Number fallback);
+    static Number fromMember(JsonView obj, std::string_view key, Number fallback);
 
     friend Number operator+(const Number &a, const Number &b);
     friend Number operator-(const Number &a, const Number &b);

@@ -20,7 +20,7 @@ Json QTransaction::toJson() const
     return json;
 }
 
-QTransaction QTransaction::fromJson(const Json &json)
+QTransaction QTransaction::fromJson(JsonView json)
 {
     QTransaction t;
     t.m_id = text(json, "id");

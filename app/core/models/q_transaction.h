@@ -50,7 +50,7 @@ public:
     Json toJson() const;
     // "amount" may be a number or a text holding one; anything else reads as 0.
     // A missing "time" reads as 0.
-    static QTransaction fromJson(const Json &json);
+    static QTransaction fromJson(JsonView json);
     QTransaction copyWith(const Changes &changes) const;
 
     friend bool operator==(const QTransaction &a, const QTransaction &b) { return a.m_id == b.m_id; }

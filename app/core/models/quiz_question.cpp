@@ -14,7 +14,7 @@ Json QuizQuestion::toJson() const
     return json;
 }
 
-QuizQuestion QuizQuestion::fromJson(const Json &json)
+QuizQuestion QuizQuestion::fromJson(JsonView json)
 {
     QuizQuestion q;
     q.m_id = text(json, "id");

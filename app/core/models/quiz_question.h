@@ -38,7 +38,7 @@ public:
     Json toJson() const;
     // A piece of "correct_index" that is not an integer fails the decode; an
     // empty text gives no options or positions.
-    static QuizQuestion fromJson(const Json &json);
+    static QuizQuestion fromJson(JsonView json);
     QuizQuestion copyWith(const Changes &changes) const;
 
     friend bool operator==(const QuizQuestion &a, const QuizQuestion &b) { return a.m_id == b.m_id; }

@@ -15,7 +15,7 @@ Json Semester::toJson() const
     return json;
 }
 
-Semester Semester::fromJson(const Json &json)
+Semester Semester::fromJson(JsonView json)
 {
     Semester s;
     s.m_id = text(json, "id");

@@ -41,7 +41,7 @@ public:
     Json toJson() const;
     // The service may answer the department id under either key; "course_id"
     // wins whenever it is present.
-    static Semester fromJson(const Json &json);
+    static Semester fromJson(JsonView json);
     Semester copyWith(const Changes &changes) const;
 
     friend bool operator==(const Semester &a, const Semester &b) { return a.m_id == b.m_id; }

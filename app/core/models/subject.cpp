@@ -13,7 +13,7 @@ Json Subject::toJson() const
     return json;
 }
 
-Subject Subject::fromJson(const Json &json)
+Subject Subject::fromJson(JsonView json)
 {
     Subject s;
     s.m_id = requiredText(json, "id");

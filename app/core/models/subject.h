@@ -38,7 +38,7 @@ public:
 
     Json toJson() const;
     // "id" is required.
-    static Subject fromJson(const Json &json);
+    static Subject fromJson(JsonView json);
     Subject copyWith(const Changes &changes) const;
 
     friend bool operator==(const Subject &a, const Subject &b) { return a.m_id == b.m_id; }

@@ -23,7 +23,7 @@ Json Subscription::toJson() const
     return json;
 }
 
-Subscription Subscription::fromJson(const Json &json)
+Subscription Subscription::fromJson(JsonView json)
 {
     Subscription s;
     s.m_id = text(json, "id");

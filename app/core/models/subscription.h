@@ -52,7 +52,7 @@ public:
 
     Json toJson() const;
     // A missing "time" reads as 0; a missing "expiryTime" as time + 90 days.
-    static Subscription fromJson(const Json &json);
+    static Subscription fromJson(JsonView json);
     Subscription copyWith(const Changes &changes) const;
 
     friend bool operator==(const Subscription &a, const Subscription &b) { return a.m_id == b.m_id; }

@@ -42,7 +42,7 @@ bool Timestamp::isNotExpire() const
     return isNotExpire(now());
 }
 
-std::optional<Timestamp> Timestamp::fromMember(const Json &obj, std::string_view key)
+std::optional<Timestamp> Timestamp::fromMember(JsonView obj, std::string_view key)
 {
     const std::optional<qint64> ms = jsonread::optionalInteger(obj, key);
     if (!ms)

@@ -39,7 +39,7 @@ public:
 
     // The member under key as a timestamp: absent when missing or null; any
     // JSON other than an integer fails the decode.
-    static std::optional<Timestamp> fromMember(const Json &obj, std::string_view key);
+    static std::optional<Timestamp> fromMember(JsonView obj, std::string_view key);
     static Json toJson(const std::optional<Timestamp> &timestamp);
 
     friend auto operator<=>(const Timestamp &, const Timestamp &) = default;

@@ -27,7 +27,7 @@ Json UserModel::toJson() const
     return json;
 }
 
-UserModel UserModel::fromJson(const Json &json)
+UserModel UserModel::fromJson(JsonView json)
 {
     UserModel u;
     u.m_uid = firstText(json, {"id", "uid"});

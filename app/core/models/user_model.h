@@ -69,7 +69,7 @@ public:
 
     Json toJson() const;
     // The uid is read from "id", else from "uid".
-    static UserModel fromJson(const Json &json);
+    static UserModel fromJson(JsonView json);
     // Every saved copy carries a device id chosen by its caller.
     UserModel copyWith(const QString &deviceId, const Changes &changes) const;
     UserModel copyWith(const QString &deviceId) const;

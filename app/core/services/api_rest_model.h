@@ -3,7 +3,8 @@
 // The base of every record kind and the seven generic REST operations.
 //
 // A record kind derives as `class Note : public ApiRestModel<Note>` and
-// supplies endpoint(), id(), toJson() and a static fromJson(const Json &).
+// supplies endpoint(), id(), toJson() and a static fromJson(JsonView) (a
+// fromJson(const Json &) serves too; list pages then decode from a copy).
 // Operations are called on an instance; for list() an empty record merely
 // selects the endpoint and the decoder:
 //
@@ -43,11 +44,11 @@ public:
         for (const Joint &joint : joins)
             joinList.push_back(joint.toJson());
         QList<T> records;
-        RestOperations::PageReader readData = [&records](const Json &data) {
+        RestOperations::PageReader readData = [&records](JsonView data) {
             QList<T> decoded;
             decoded.reserve(static_cast<qsizetype>(data.size()));
-            for (const Json &element : data)
-                decoded.append(T::fromJson(element));
+            for (const JsonView element : data)
+                decoded.append(jsonread::decode<T>(element));
             records = std::move(decoded);
         };
         QCoro::Task<PageInfo> pending =

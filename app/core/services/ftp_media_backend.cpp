@@ -4,31 +4,68 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void ensureCurlInitialised()
+// libcurl is loaded with the first FTP transfer, not with the application:
+// most sessions never upload, and loading it (and its TLS and name-service
+// libraries) would only lengthen every start.
+struct CurlApi
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    bool loaded = false;
+
+    CurlApi()
+    {
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        const auto bind = [library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        loaded = bind(global_init, "curl_global_init") && bind(easy_init, "curl_easy_init")
+            && bind(easy_cleanup, "curl_easy_cleanup") && bind(easy_setopt, "curl_easy_setopt")
+            && bind(easy_getinfo, "curl_easy_getinfo") && bind(easy_perform, "curl_easy_perform")
+            && bind(easy_strerror, "curl_easy_strerror") && bind(slist_append, "curl_slist_append")
+            && bind(slist_free_all, "curl_slist_free_all");
+        if (loaded)
+            loaded = global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        // The library stays loaded for the process's life: handles may outlive any one transfer.
+    }
+};
+
+const CurlApi &curl()
+{
+    static const CurlApi api;
+    return api;
 }
 
 struct EasyDeleter
 {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL *handle) const { curl().easy_cleanup(handle); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 struct SlistDeleter
 {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { curl().slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
@@ -60,7 +97,7 @@ struct Session
     QByteArray caFile;
 
     Session(const MediaStoreTarget &target, std::chrono::seconds timeout)
-        : easy(curl_easy_init())
+        : easy(curl().easy_init())
         , user(target.user.toUtf8())
         , password(target.password.toUtf8())
         , caFile(QFile::encodeName(target.caFile))
@@ -69,27 +106,27 @@ struct Session
             return;
         CURL *h = easy.get();
         const long seconds = static_cast<long>(timeout.count());
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         // Credentials go in options, never in the address, so no error text can carry them.
-        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+        curl().easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl().easy_setopt(h, CURLOPT_PASSWORD, password.constData());
         // TLS when the server offers it; its certificate is then verified.
-        curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        curl().easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
         if (!caFile.isEmpty())
-            curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-        curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
-        curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
-        curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+            curl().easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+        curl().easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
+        curl().easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_WHATEVER));
+        curl().easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
         // The time-out bounds each wait (connect, a reply, a stalled transfer),
         // not the whole transfer: a large video may take longer than that.
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
-        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-        curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, seconds * 1000L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReplyLine);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &replies);
+        curl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
+        curl().easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+        curl().easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, seconds * 1000L);
+        curl().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+        curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, onReplyLine);
+        curl().easy_setopt(h, CURLOPT_HEADERDATA, &replies);
     }
 
     Session(const Session &) = delete;
@@ -101,7 +138,7 @@ struct Session
     {
         QString text = QString::fromUtf8(errorBuffer).trimmed();
         if (text.isEmpty())
-            text = QString::fromUtf8(curl_easy_strerror(code));
+            text = QString::fromUtf8(curl().easy_strerror(code));
         return text;
     }
 
@@ -119,9 +156,9 @@ Slist commands(std::initializer_list<QByteArray> lines)
 {
     curl_slist *list = nullptr;
     for (const QByteArray &line : lines) {
-        curl_slist *grown = curl_slist_append(list, line.constData());
+        curl_slist *grown = curl().slist_append(list, line.constData());
         if (!grown) {
-            curl_slist_free_all(list);
+            curl().slist_free_all(list);
             throw std::bad_alloc();
         }
         list = grown;
@@ -177,7 +214,8 @@ TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString
                                    const QString &name, std::chrono::seconds timeout,
                                    const std::atomic_bool *cancelled, const WorkerProgress &progress)
 {
-    ensureCurlInitialised();
+    if (!curl().loaded)
+        return {TransferStatus::Failed, u"The FTP client could not start."_s};
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
         return {TransferStatus::Failed, u"Cannot read %1: %2"_s.arg(localFile, file.errorString())};
@@ -200,32 +238,32 @@ TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString
     const QByteArray address = toAddress(target, name + u".part"_s);
     Slist rename(commands({"RNFR " + partName, "RNTO " + finalName}));
 
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(context.total));
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, readChunk);
-    curl_easy_setopt(h, CURLOPT_READDATA, &context);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &context);
-    curl_easy_setopt(h, CURLOPT_POSTQUOTE, rename.get());
+    curl().easy_setopt(h, CURLOPT_URL, address.constData());
+    curl().easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl().easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(context.total));
+    curl().easy_setopt(h, CURLOPT_READFUNCTION, readChunk);
+    curl().easy_setopt(h, CURLOPT_READDATA, &context);
+    curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+    curl().easy_setopt(h, CURLOPT_XFERINFODATA, &context);
+    curl().easy_setopt(h, CURLOPT_POSTQUOTE, rename.get());
 
     if (progress)
         progress(0, context.total);
-    CURLcode code = curl_easy_perform(h);
+    CURLcode code = curl().easy_perform(h);
     if (code == CURLE_QUOTE_ERROR) {
         // Complete, but some servers will not rename onto an existing file:
         // remove that one first, on the same connection.
         Slist replace(commands({"DELE " + finalName, "RNFR " + partName, "RNTO " + finalName}));
         const QByteArray directory = toAddress(target, QString());
-        curl_easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
-        curl_easy_setopt(h, CURLOPT_UPLOAD, 0L);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(h, CURLOPT_URL, directory.constData());
-        curl_easy_setopt(h, CURLOPT_QUOTE, replace.get());
-        code = curl_easy_perform(h);
-        curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+        curl().easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
+        curl().easy_setopt(h, CURLOPT_UPLOAD, 0L);
+        curl().easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+        curl().easy_setopt(h, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(h, CURLOPT_URL, directory.constData());
+        curl().easy_setopt(h, CURLOPT_QUOTE, replace.get());
+        code = curl().easy_perform(h);
+        curl().easy_setopt(h, CURLOPT_QUOTE, nullptr);
     }
     if (code == CURLE_OK) {
         if (progress && context.lastReported != context.total)
@@ -244,7 +282,8 @@ TransferOutcome ftpbackend::upload(const MediaStoreTarget &target, const QString
 QString ftpbackend::deleteFiles(const MediaStoreTarget &target, const QStringList &names,
                                 std::chrono::seconds timeout)
 {
-    ensureCurlInitialised();
+    if (!curl().loaded)
+        return u"The FTP client could not start."_s;
     Session session(target, timeout);
     if (!session.handle())
         return u"The FTP client could not start."_s;
@@ -252,14 +291,14 @@ QString ftpbackend::deleteFiles(const MediaStoreTarget &target, const QStringLis
 
     // Log in without a transfer: the client asks for the start directory itself.
     const QByteArray address = toAddress(target, QString());
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    CURLcode code = curl_easy_perform(h);
+    curl().easy_setopt(h, CURLOPT_URL, address.constData());
+    curl().easy_setopt(h, CURLOPT_NOBODY, 1L);
+    CURLcode code = curl().easy_perform(h);
     if (code != CURLE_OK)
         return session.describeWithReply(code);
 
     const char *entry = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_FTP_ENTRY_PATH, &entry) != CURLE_OK || !entry || !*entry)
+    if (curl().easy_getinfo(h, CURLINFO_FTP_ENTRY_PATH, &entry) != CURLE_OK || !entry || !*entry)
         return u"The media store did not tell its start directory."_s;
     // Quoted commands run before any directory change, so each name is given
     // with its full path in the start directory.
@@ -269,10 +308,10 @@ QString ftpbackend::deleteFiles(const MediaStoreTarget &target, const QStringLis
 
     for (const QString &name : names) {
         Slist quote(commands({"DELE " + startDir + name.toUtf8()}));
-        curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
+        curl().easy_setopt(h, CURLOPT_QUOTE, quote.get());
         session.errorBuffer[0] = '\0';
-        code = curl_easy_perform(h);
-        curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+        code = curl().easy_perform(h);
+        curl().easy_setopt(h, CURLOPT_QUOTE, nullptr);
         if (code != CURLE_OK)
             return u"Cannot delete %1: %2"_s.arg(name, session.describeWithReply(code));
     }

@@ -209,11 +209,11 @@ QCoro::Task<RestClient::Exchange> RestClient::finish(QNetworkReply *replyPtr,
         if (bytes.isEmpty()) {
             // No body: it stays absent.
         } else if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
-            try {
-                response.body = Json::parse(bytes.constBegin(), bytes.constEnd());
-            } catch (const Json::exception &e) {
-                unreadable = u"the response body is not valid JSON: "_s + QString::fromUtf8(e.what());
-            }
+            Result<ResponseBody> body = ResponseBody::parse(bytes);
+            if (body)
+                response.body = std::move(body).value();
+            else
+                unreadable = u"the response body is not valid JSON: "_s + body.error();
         } else {
             response.body = Json(QString::fromUtf8(bytes).toStdString());
         }

@@ -16,6 +16,7 @@
 // (TransportFailure's words), which the caller may show after "Error: ".
 
 #include "core/models/json_read.h"
+#include "core/services/response_body.h"
 #include "core/result.h"
 
 #include <QByteArray>
@@ -48,7 +49,7 @@ struct RestResponse
     int status = 0;
     // The body as a plain JSON value: decoded JSON for a JSON content type,
     // else a JSON text. Absent when the response had no body.
-    std::optional<Json> body;
+    ResponseBody body;
 
     // Status 200 to 299; any other status carries the failure body.
     bool ok() const { return status >= 200 && status <= 299; }

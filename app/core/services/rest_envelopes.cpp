@@ -11,7 +11,7 @@ Json optionalToJson(const std::optional<QString> &value)
 
 } // namespace
 
-Links Links::fromJson(const Json &json)
+Links Links::fromJson(JsonView json)
 {
     Links links;
     links.url = optionalText(json, "url");
@@ -29,7 +29,7 @@ Json Links::toJson() const
     return json;
 }
 
-Joint Joint::fromJson(const Json &json)
+Joint Joint::fromJson(JsonView json)
 {
     return Joint{text(json, "table"), text(json, "from"), text(json, "to")};
 }
@@ -43,7 +43,7 @@ Json Joint::toJson() const
     return json;
 }
 
-PageInfo PageInfo::fromJson(const Json &json)
+PageInfo PageInfo::fromJson(JsonView json)
 {
     PageInfo info;
     info.currentPage = integer(json, "current_page", 0);
@@ -51,10 +51,10 @@ PageInfo PageInfo::fromJson(const Json &json)
     info.from = optionalInteger(json, "from");
     info.lastPage = optionalInteger(json, "last_page");
     info.lastPageUrl = optionalText(json, "last_page_url");
-    if (const Json *links = member(json, "links")) {
+    if (const std::optional<JsonView> links = member(json, "links")) {
         if (!links->is_array())
             throw DecodeError("member 'links' is not a list");
-        for (const Json &entry : *links)
+        for (const JsonView entry : *links)
             info.links.append(Links::fromJson(entry));
     }
     info.nextPageUrl = optionalText(json, "next_page_url");

@@ -19,7 +19,7 @@ struct Links
     std::optional<bool> active;
 
     // Throws DecodeError when json is not an object or a member has the wrong type.
-    static Links fromJson(const Json &json);
+    static Links fromJson(JsonView json);
     Json toJson() const; // {"url", "label", "active"}, null for an absent member
 
     friend bool operator==(const Links &, const Links &) = default;
@@ -32,7 +32,7 @@ struct Joint
     QString from;
     QString to;
 
-    static Joint fromJson(const Json &json);
+    static Joint fromJson(JsonView json);
     Json toJson() const; // {"table", "from", "to"} in that order
     friend bool operator==(const Joint &, const Joint &) = default;
 };
@@ -85,7 +85,7 @@ struct PageInfo
 
     // Reads every member but "data" from a page object; throws DecodeError on
     // a member of the wrong type.
-    static PageInfo fromJson(const Json &json);
+    static PageInfo fromJson(JsonView json);
 };
 
 // The page envelope of list(): the page's members and its records.

@@ -74,20 +74,24 @@ QString RestOperations::bodyText(const std::optional<Json> &body)
     return body ? textForm(*body) : u"null"_s;
 }
 
-PageInfo RestOperations::decodePage(const std::optional<Json> &body, const PageReader &readData)
+PageInfo RestOperations::decodePage(const ResponseBody &body, const PageReader &readData)
 {
-    const Json page = body.value_or(Json::object());
+    // The page is read in place: a page of records is decoded straight from
+    // the reply's tree.
+    const Json noBody = Json::object();
+    const JsonView page = body ? body.view() : JsonView(noBody);
     if (!page.is_object())
         throw DecodeError(std::string("the page is not a JSON object but ") + page.type_name());
     PageInfo info = PageInfo::fromJson(page);
-    const Json *data = jsonread::member(page, "data");
+    const std::optional<JsonView> data = jsonread::member(page, "data");
     if (!data) {
-        readData(Json::array());
+        const Json none = Json::array();
+        readData(none);
         return info;
     }
     if (!data->is_array())
         throw DecodeError("member 'data' is not a list");
-    for (const Json &element : *data) {
+    for (const JsonView element : *data) {
         if (!element.is_object())
             throw DecodeError(std::string("an element of 'data' is ") + element.type_name()
                               + ", not an object");

@@ -28,6 +28,7 @@
 // temporaries once they first suspend.
 
 #include "core/models/json_read.h"
+#include "core/services/response_body.h"
 #include "core/services/rest_envelopes.h"
 
 #include <QCoroTask>
@@ -44,7 +45,7 @@ public:
     using RecordReader = std::function<void(const Json &record)>;
     // Decodes the whole "data" list (every element already checked to be an
     // object) and keeps the records only when all of them decode.
-    using PageReader = std::function<void(const Json &data)>;
+    using PageReader = std::function<void(JsonView data)>;
 
     // What get, create and createOrUpdate hand back besides the record.
     struct Outcome
@@ -73,7 +74,7 @@ public:
     // A page envelope from a body: absent reads as {}, anything but an object
     // fails with DecodeError, as does a member of the wrong type or a "data"
     // element that is not an object.
-    static PageInfo decodePage(const std::optional<Json> &body, const PageReader &readData);
+    static PageInfo decodePage(const ResponseBody &body, const PageReader &readData);
     // "rest/" + endpoint + "/" + id, the id escaped so that it stays one path segment.
     static QString recordPath(const QString &endpoint, const QString &id);
     // A random version-4 UUID in its 36-character lower-case form.
