@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -63,9 +64,11 @@ QByteArray makeDocument(int pages)
 // Whether the first page's black band is on screen.
 bool bandDrawn(QWidget *pages)
 {
-    const QImage shot = pages->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Only the band's strip is drawn for the look, so looking costs little.
+    const QImage shot =
+        pages->grab(QRect(0, 0, pages->width(), 160)).toImage().convertToFormat(QImage::Format_RGB32);
     int dark = 0;
-    for (int y = 0; y < std::min(shot.height(), 160); y += 4) {
+    for (int y = 0; y < shot.height(); y += 4) {
         const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
         for (int x = 0; x < shot.width(); x += 4)
             dark += qGray(line[x]) < 24;
@@ -89,6 +92,9 @@ int main(int argc, char **argv)
     std::printf("document: 30 pages, %lld bytes\n", static_cast<long long>(document.size()));
 
     std::vector<qint64> times;
+    // The process's processor time too (all threads): on a machine shared
+    // with other work the wall-clock figure measures the queue for the processor.
+    std::vector<qint64> cpuTimes;
     QElapsedTimer load;
     load.start();
     const Create create = loadModule();
@@ -112,6 +118,7 @@ int main(int argc, char **argv)
         QWidget *pages = view->widget()->findChild<QWidget *>(u"pdfPages"_s);
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpuStart = std::clock();
         if (!view->open(document)) {
             std::fprintf(stderr, "the document was refused\n");
             return 1;
@@ -124,7 +131,11 @@ int main(int argc, char **argv)
             }
         }
         times.push_back(timer.elapsed());
+        cpuTimes.push_back((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
     }
+    std::printf("processor time to the first page: p50 %lld ms, p95 %lld ms\n",
+                static_cast<long long>(percentile(cpuTimes, 0.5)),
+                static_cast<long long>(percentile(cpuTimes, 0.95)));
     const qint64 p95 = percentile(times, 0.95);
     std::printf("first page on screen over %d runs: p50 %lld ms, p95 %lld ms, max %lld ms (target p95 <= 150 "
                 "ms) %s\n",

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,8 +32,17 @@ void snap(QWidget *widget, const QString &name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    widget->grab().save(QDir(folder).filePath(name + u".png"_s));
+    // Pages are rendered in the background: the picture waits for the text on them.
+    QImage shot;
+    QTest::qWaitFor([&] {
+        shot = widget->grab().toImage();
+        for (int y = 40; y < shot.height() - 40; y += 2)
+            for (int x = 40; x < shot.width() - 40; x += 2)
+                if (qGray(shot.pixel(x, y)) < 60)
+                    return true;
+        return false;
+    });
+    shot.save(QDir(folder).filePath(name + u".png"_s));
 }
 
 QByteArray makeDocument(int pages)
