@@ -68,7 +68,9 @@ int main(int argc, char **argv)
         qputenv(
             "QN_SERVICE_BIN",
             QDir(QCoreApplication::applicationDirPath()).filePath(u"../service/qn-service"_s).toLocal8Bit());
-    QnServiceProcess service(QnServiceProcess::Options{.demo = true});
+    QnServiceProcess::Options demo;
+    demo.demo = true;
+    QnServiceProcess service(demo);
     QString error;
     if (!service.start(&error)) {
         std::fprintf(stderr, "qn-service did not start: %s\n", qPrintable(error));

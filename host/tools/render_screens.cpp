@@ -117,6 +117,14 @@ public:
     QTemporaryDir folder;
 };
 
+// Fetches one download for the library's samples; a failure only leaves it out.
+QCoro::Task<void> fetchSample(DownloadService *downloads, DownloadRequest request)
+{
+    const Result<QString> fetched = co_await downloads->downloadFile(std::move(request));
+    if (!fetched)
+        std::fprintf(stderr, "qn-screens: a library sample was not downloaded: %s\n", qPrintable(fetched.error()));
+}
+
 void prepareLibrarySamples(QHash<QString, Route> *samples)
 {
     DesktopModule::pdfView().setPath(QStringLiteral(QUENLO_PDF_VIEW_MODULE));
@@ -132,11 +140,11 @@ void prepareLibrarySamples(QHash<QString, Route> *samples)
         return;
     DownloadService *downloads = home->downloadService();
     if (const auto note = first(Note{}, Json::object()); note && !note->pdfLink().isEmpty())
-        QCoro::waitFor(downloads->downloadFile({u""_s, u""_s, u"Computer Science"_s, note->description(),
+        QCoro::waitFor(fetchSample(downloads, {u""_s, u""_s, u"Computer Science"_s, note->description(),
                                                 u"Semester 1"_s, u"Data Structures"_s, note->pdfLink()}));
     if (const auto chapter = first(Chapter{}, Json::object()); chapter && !chapter->videoLink().isEmpty())
         QCoro::waitFor(
-            downloads->downloadFile({chapter->name(), u"Data Structures"_s, u"Computer Science"_s, u""_s,
+            fetchSample(downloads, {chapter->name(), u"Data Structures"_s, u"Computer Science"_s, u""_s,
                                      u"Semester 1"_s, u"Data Structures"_s, chapter->videoLink()}));
     for (const DownloadModel &download : downloads->getDownloads())
         if (!download.isPdf())

@@ -6,6 +6,7 @@
 
 #include "core/services/download_service.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/await_result.h"
 #include "fixtures/fake_platform.h"
 #include "platform/platform_registry.h"
 #include "platform/video_player.h"
@@ -14,6 +15,7 @@
 #include "ui/library/download_card.h"
 #include "ui/library/downloaded_video_view.h"
 #include "ui/library/downloads.h"
+#include "ui/navigation/w_router_pp.h"
 #include "ui/study/study_routes.h"
 #include "ui/widgets/toast.h"
 
@@ -92,7 +94,9 @@ class TstLibrary : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_ui = std::make_unique<ScreenHarness>(QnServiceProcess::Options{.demo = true});
+        QnServiceProcess::Options demo;
+        demo.demo = true;
+        m_ui = std::make_unique<ScreenHarness>(demo);
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
         m_platform = std::make_unique<FakePlatform>();
@@ -248,11 +252,11 @@ private Q_SLOTS:
         QVERIFY2(pdfLink.startsWith(u"http"_s), qPrintable(pdfLink));
         QVERIFY2(videoLink.startsWith(m_ui->service.uploadsUrl()), qPrintable(videoLink));
         DownloadService *downloads = m_ui->home->downloadService();
-        const Result<QString> note = QCoro::waitFor(
+        const Result<QString> note = fixtures::awaitResult(
             downloads->downloadFile({u"Arrays"_s, u""_s, u"Computer Science"_s, u"Lecture notes"_s,
                                      u"Semester 3"_s, u"Data Structures"_s, pdfLink}));
         QVERIFY2(note, qPrintable(note.error()));
-        const Result<QString> video = QCoro::waitFor(
+        const Result<QString> video = fixtures::awaitResult(
             downloads->downloadFile({u"Arrays"_s, u"Data Structures"_s, u"Computer Science"_s, u""_s,
                                      u"Semester 3"_s, u"Data Structures"_s, videoLink}));
         QVERIFY2(video, qPrintable(video.error()));
@@ -301,7 +305,8 @@ private:
 
     void store(const QList<DownloadModel> &entries)
     {
-        const Result<void> stored = QCoro::waitFor(m_ui->home->downloadService()->saveDownloads(entries));
+        const Result<void> stored =
+            fixtures::awaitResult(m_ui->home->downloadService()->saveDownloads(entries));
         QVERIFY2(stored, qPrintable(stored.error()));
     }
 

@@ -64,6 +64,11 @@ DownloadedVideoView::DownloadedVideoView(DownloadModel download, QWidget *parent
     m_player->play();
 }
 
+VideoPlayer *DownloadedVideoView::player() const
+{
+    return m_player;
+}
+
 QString DownloadedVideoView::message() const
 {
     return m_message->isHidden() ? QString() : m_message->text();

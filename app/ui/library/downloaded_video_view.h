@@ -21,7 +21,8 @@ class DownloadedVideoView : public QWidget
 public:
     explicit DownloadedVideoView(DownloadModel download, QWidget *parent = nullptr);
 
-    VideoPlayer *player() const { return m_player; }
+    // Null when no player can be made on this computer.
+    VideoPlayer *player() const;
     // The line shown in place of the video; empty while the video plays.
     QString message() const;
 
