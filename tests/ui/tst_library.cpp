@@ -178,9 +178,9 @@ private Q_SLOTS:
         auto *page = qobject_cast<Downloads *>(m_ui->show(Route(HomeRoutes::downloadsName())));
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible());
-        DownloadCard *card = page->cards().at(1);
+        QPointer<DownloadCard> card = page->cards().at(1);
         QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
-        QVERIFY(!card->isVisible());
+        QVERIFY(!card || !card->isVisible());
         QTRY_COMPARE(page->cards().size(), 1);
         QCOMPARE(page->cards().constFirst()->download().path(), keep);
         QVERIFY(!QFile::exists(gone));
@@ -235,8 +235,8 @@ private Q_SLOTS:
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible());
         QTest::mouseClick(page->cards().constFirst()->openButton(), Qt::LeftButton);
-        auto *view = qobject_cast<DownloadedVideoView *>(m_ui->router.top());
-        QVERIFY(view);
+        QTRY_VERIFY(m_ui->top<DownloadedVideoView>());
+        auto *view = m_ui->top<DownloadedVideoView>();
         QVERIFY(view->player());
         QVERIFY(view->message().isEmpty());
         QCOMPARE(view->player()->position(), 0);
@@ -281,8 +281,8 @@ private Q_SLOTS:
 
         // The class: played from the local file at once.
         QTest::mouseClick(page->cards().at(1)->openButton(), Qt::LeftButton);
-        auto *view = qobject_cast<DownloadedVideoView *>(m_ui->router.top());
-        QVERIFY(view);
+        QTRY_VERIFY(m_ui->top<DownloadedVideoView>());
+        auto *view = m_ui->top<DownloadedVideoView>();
         QVERIFY(view->player());
         QTRY_VERIFY_WITH_TIMEOUT(view->player()->position() > 0, 15000);
         QVERIFY(view->message().isEmpty());
