@@ -93,11 +93,16 @@ void DesktopShareService::notify(const QString &message)
     auto *notice = new QLabel(message, m_window);
     notice->setObjectName(u"shareNotice"_s);
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    notice->setWordWrap(true);
-    notice->setMaximumWidth(std::max(200, m_window->width() - 48));
     notice->setStyleSheet(u"QLabel { background: rgba(23, 31, 46, 235); color: white; border-radius: 8px;"
                           " padding: 10px 18px; font-size: 14px; }"_s);
     notice->adjustSize();
+    // One line when it fits; a long file name wraps within the window.
+    const int widest = std::max(200, m_window->width() - 48);
+    if (notice->width() > widest) {
+        notice->setWordWrap(true);
+        notice->setFixedWidth(widest);
+        notice->adjustSize();
+    }
     notice->move((m_window->width() - notice->width()) / 2, m_window->height() - notice->height() - 72);
     notice->show();
     notice->raise();
