@@ -67,7 +67,10 @@ DesktopVideoPlayer::DesktopVideoPlayer(QWidget *container)
     container->setAttribute(Qt::WA_StyledBackground);
     container->setStyleSheet(
         u"#videoPlayer { background: black; }"
-        " #videoControls, #videoControls QLabel { color: white; background: #1c1c1c; }"_s);
+        " #videoControls, #videoControls QLabel { color: white; background: #1c1c1c; }"
+        " #videoControls QToolButton { color: white; border: none; font-size: 18px;"
+        " padding: 2px 6px; border-radius: 4px; }"
+        " #videoControls QToolButton:hover { background: rgba(255, 255, 255, 0.15); }"_s);
     container->setFocusPolicy(Qt::StrongFocus);
     container->installEventFilter(this);
     m_video->setObjectName(u"videoPicture"_s);
@@ -305,8 +308,7 @@ void DesktopVideoPlayer::showPosition(qint64 milliseconds)
 void DesktopVideoPlayer::showState()
 {
     const bool playing = isPlaying();
-    m_playButton->setIcon(
-        m_container->style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_playButton->setText(playing ? u"❚❚"_s : u"▶"_s);
     m_playButton->setToolTip(playing ? u"Pause (Space)"_s : u"Play (Space)"_s);
 }
 
