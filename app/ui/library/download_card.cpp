@@ -39,7 +39,9 @@ DownloadCard::DownloadCard(DownloadModel download, QWidget *parent)
     labels->addWidget(MyText::title(m_download.department(), {.size = 17, .color = Qt::white, .maxLine = 1}));
     for (const QString &caption :
          {m_download.semester(), m_download.subject(), m_download.chapter(), m_download.note()})
-        labels->addWidget(MyText::captions(caption, {.size = 13, .color = kSoft, .maxLine = 1}));
+        // A class has no note, a note may have no chapter: no empty lines for them.
+        if (!caption.isEmpty())
+            labels->addWidget(MyText::captions(caption, {.size = 13, .color = kSoft, .maxLine = 1}));
     if (fileMissing()) {
         auto *missing = MyText::captions(u"File missing: delete it and download it again"_s,
                                          {.size = 12, .color = QColor(0xFF, 0x8A, 0x80), .maxLine = 1});
