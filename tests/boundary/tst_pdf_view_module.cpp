@@ -34,7 +34,8 @@ void snap(QWidget *widget, const QString &name)
     QDir().mkpath(folder);
     // Pages are rendered in the background: the picture waits for the text on them.
     QImage shot;
-    QTest::qWaitFor([&] {
+    // A picture without text is still kept: it shows what went wrong.
+    [[maybe_unused]] const bool rendered = QTest::qWaitFor([&] {
         shot = widget->grab().toImage();
         for (int y = 40; y < shot.height() - 40; y += 2)
             for (int x = 40; x < shot.width() - 40; x += 2)

@@ -98,9 +98,9 @@ private:
     QFileDialog *openDialog() const
     {
         QFileDialog *dialog = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] { return (dialog = m_window->findChild<QFileDialog *>()) && dialog->isVisible(); });
-        return dialog;
+        return shown ? dialog : nullptr;
     }
 
     static void writeFile(const QString &path, const QByteArray &bytes)
