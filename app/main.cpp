@@ -50,6 +50,17 @@ void registerPlugins(const QuenloHostContext &context)
         void *host = context.host;
         PlatformRegistry::setWebViewFactory([create, host](QWidget *parent) { return create(host, parent); });
     }
+    if (plugins->createPdfView) {
+        auto create = plugins->createPdfView;
+        void *host = context.host;
+        PlatformRegistry::setPdfViewFactory([create, host](QWidget *parent) { return create(host, parent); });
+    }
+    if (plugins->createVideoPlayer) {
+        auto create = plugins->createVideoPlayer;
+        void *host = context.host;
+        PlatformRegistry::setVideoPlayerFactory(
+            [create, host](QWidget *parent) { return create(host, parent); });
+    }
 }
 
 // The problem with the installation settings, when they could not be loaded.

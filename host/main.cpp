@@ -4,6 +4,7 @@
 #include "host_decisions.h"
 #include "host_window.h"
 #include "platform/host_context.h"
+#include "plugins/desktop_module.h"
 #include "plugins/desktop_plugins.h"
 #include "plugins/desktop_web_view_module.h"
 #ifdef Q_OS_WIN
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
         return 1;
     }
     DesktopWebViewModule::setPath(DesktopWebViewModule::defaultPath(dataDir));
+    DesktopModule::pdfView().setPath(DesktopModule::pdfView().defaultPath(dataDir));
+    DesktopModule::videoPlayer().setPath(DesktopModule::videoPlayer().defaultPath(dataDir));
     auto plugins = std::make_unique<DesktopPlugins>(window.get());
 
     std::vector<const char *> argPointers;

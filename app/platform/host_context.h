@@ -19,9 +19,11 @@ class DocumentsFolder;
 class FilePicker;
 class LocalNotifications;
 class PaymentCheckout;
+class PdfView;
 class PushClient;
 class ShareService;
 class UrlLauncher;
+class VideoPlayer;
 class WebView;
 
 extern "C" {
@@ -41,6 +43,10 @@ struct QuenloHostPlugins
     // A web view inside parent, owned by parent; null when none can be made.
     // Called only when a page that shows one opens.
     WebView *(*createWebView)(void *host, QWidget *parent);
+    // A document viewer and a video player inside parent, owned by parent;
+    // null when none can be made. Called only when a page that shows one opens.
+    PdfView *(*createPdfView)(void *host, QWidget *parent);
+    VideoPlayer *(*createVideoPlayer)(void *host, QWidget *parent);
 };
 
 struct QuenloHostContext

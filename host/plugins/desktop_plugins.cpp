@@ -3,6 +3,7 @@
 #include "plugins/desktop_documents_folder.h"
 #include "plugins/desktop_file_picker.h"
 #include "plugins/desktop_local_notifications.h"
+#include "plugins/desktop_module.h"
 #include "plugins/desktop_push_client.h"
 #include "plugins/desktop_share_service.h"
 #include "plugins/desktop_url_launcher.h"
@@ -32,6 +33,16 @@ WebView *DesktopPlugins::createWebView(void *, QWidget *parent)
     return DesktopWebViewModule::create(parent);
 }
 
+PdfView *DesktopPlugins::createPdfView(void *, QWidget *parent)
+{
+    return DesktopModule::pdfView().createPdfView(parent);
+}
+
+VideoPlayer *DesktopPlugins::createVideoPlayer(void *, QWidget *parent)
+{
+    return DesktopModule::videoPlayer().createVideoPlayer(parent);
+}
+
 QuenloHostPlugins DesktopPlugins::table() const
 {
     QuenloHostPlugins plugins{};
@@ -43,5 +54,7 @@ QuenloHostPlugins DesktopPlugins::table() const
     plugins.documentsFolder = m_documents.get();
     plugins.createPaymentCheckout = &DesktopPlugins::createCheckout;
     plugins.createWebView = &DesktopPlugins::createWebView;
+    plugins.createPdfView = &DesktopPlugins::createPdfView;
+    plugins.createVideoPlayer = &DesktopPlugins::createVideoPlayer;
     return plugins;
 }

@@ -4,7 +4,8 @@
 // order they are registered: local notifications, (window placement, done by
 // the host itself), file chooser, push client, sharing, URL launcher, then
 // the documents folder and the payment checkout; web views come from
-// DesktopWebViewModule when a page first asks for one.
+// DesktopWebViewModule when a page first asks for one, document viewers and
+// video players from their DesktopModule the same way.
 
 #include "platform/host_context.h"
 
@@ -30,6 +31,8 @@ public:
 private:
     static PaymentCheckout *createCheckout(void *host);
     static WebView *createWebView(void *host, QWidget *parent);
+    static PdfView *createPdfView(void *host, QWidget *parent);
+    static VideoPlayer *createVideoPlayer(void *host, QWidget *parent);
 
     std::unique_ptr<DesktopLocalNotifications> m_notifications;
     std::unique_ptr<DesktopFilePicker> m_filePicker;

@@ -9,10 +9,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QToolTip>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -68,15 +71,41 @@ QCoro::Task<void> DesktopShareService::shareFile(QString path, QString suggested
     watcher.setFuture(QtConcurrent::run(copyFile, path, target));
     co_await qCoro(&watcher, &QFutureWatcher<QString>::finished);
     const QString error = watcher.result();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        notify(u"The copy was not saved: "_s + error);
         throw PlatformError(QString(u"the copy was not saved: "_s + error).toStdString());
+    }
+    notify(u"Saved a copy as "_s + QFileInfo(target).fileName());
 }
 
 QCoro::Task<void> DesktopShareService::shareText(QString text)
 {
     QApplication::clipboard()->setText(text);
-    if (m_window && m_window->isVisible())
-        QToolTip::showText(m_window->mapToGlobal(m_window->rect().center()), u"Copied to the clipboard"_s,
-                           m_window);
+    notify(u"Copied to the clipboard"_s);
     co_return;
+}
+
+void DesktopShareService::notify(const QString &message)
+{
+    if (!m_window)
+        return;
+    delete m_notice;
+    auto *notice = new QLabel(message, m_window);
+    notice->setObjectName(u"shareNotice"_s);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setStyleSheet(u"QLabel { background: rgba(23, 31, 46, 235); color: white; border-radius: 8px;"
+                          " padding: 10px 18px; font-size: 14px; }"_s);
+    notice->adjustSize();
+    // One line when it fits; a long file name wraps within the window.
+    const int widest = std::max(200, m_window->width() - 48);
+    if (notice->width() > widest) {
+        notice->setWordWrap(true);
+        notice->setFixedWidth(widest);
+        notice->adjustSize();
+    }
+    notice->move((m_window->width() - notice->width()) / 2, m_window->height() - notice->height() - 72);
+    notice->show();
+    notice->raise();
+    QTimer::singleShot(kNoticeMs, notice, &QObject::deleteLater);
+    m_notice = notice;
 }

@@ -10,18 +10,25 @@
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/config/navigator.h"
+#include "core/home/home_provider.h"
+#include "core/models/chapter.h"
 #include "core/models/course.h"
 #include "core/models/department.h"
 #include "core/models/live_class.h"
+#include "core/models/note.h"
 #include "core/models/semester.h"
+#include "core/services/download_service.h"
 #include "core/services/shared_preferences_services.h"
+#include "platform/documents_folder.h"
 #include "platform/platform_registry.h"
+#include "plugins/desktop_module.h"
 #include "plugins/desktop_web_view_module.h"
 #include "ui/app/confirm_dialog_view.h"
 #include "ui/app/main_app.h"
 #include "ui/home/home_routes.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
+#include "ui/study/study_routes.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/config_warning_dialog.h"
@@ -99,6 +106,51 @@ QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
     return samples;
 }
 
+// The offline library drawn with real downloads: the viewers come from their
+// modules, and the first note and the first recorded class of the service are
+// downloaded into a folder of the renderer's own. The downloaded class is the
+// player's sample.
+class RenderDocumentsFolder : public DocumentsFolder
+{
+public:
+    QString documentsPath() const override { return folder.path(); }
+    QTemporaryDir folder;
+};
+
+// Fetches one download for the library's samples; a failure only leaves it out.
+QCoro::Task<void> fetchSample(DownloadService *downloads, DownloadRequest request)
+{
+    const Result<QString> fetched = co_await downloads->downloadFile(std::move(request));
+    if (!fetched)
+        std::fprintf(stderr, "qn-screens: a library sample was not downloaded: %s\n", qPrintable(fetched.error()));
+}
+
+void prepareLibrarySamples(QHash<QString, Route> *samples)
+{
+    DesktopModule::pdfView().setPath(QStringLiteral(QUENLO_PDF_VIEW_MODULE));
+    DesktopModule::videoPlayer().setPath(QStringLiteral(QUENLO_VIDEO_PLAYER_MODULE));
+    PlatformRegistry::setPdfViewFactory(
+        [](QWidget *parent) { return DesktopModule::pdfView().createPdfView(parent); });
+    PlatformRegistry::setVideoPlayerFactory(
+        [](QWidget *parent) { return DesktopModule::videoPlayer().createVideoPlayer(parent); });
+    static RenderDocumentsFolder documents;
+    PlatformRegistry::setDocumentsFolder(&documents);
+    HomeProvider *home = HomeProvider::of();
+    if (!home)
+        return;
+    DownloadService *downloads = home->downloadService();
+    if (const auto note = first(Note{}, Json::object()); note && !note->pdfLink().isEmpty())
+        QCoro::waitFor(fetchSample(downloads, {u""_s, u""_s, u"Computer Science"_s, note->description(),
+                                                u"Semester 1"_s, u"Data Structures"_s, note->pdfLink()}));
+    if (const auto chapter = first(Chapter{}, Json::object()); chapter && !chapter->videoLink().isEmpty())
+        QCoro::waitFor(
+            fetchSample(downloads, {chapter->name(), u"Data Structures"_s, u"Computer Science"_s, u""_s,
+                                     u"Semester 1"_s, u"Data Structures"_s, chapter->videoLink()}));
+    for (const DownloadModel &download : downloads->getDownloads())
+        if (!download.isPdf())
+            samples->insert(StudyRoutes::downloadedVideoName(), StudyRoutes::downloadedVideo(download));
+}
+
 } // namespace
 
 static int renderScreens(int argc, char **argv)
@@ -157,7 +209,8 @@ static int renderScreens(int argc, char **argv)
 
     int failures = 0;
     std::optional<Route> otherSemester;
-    const QHash<QString, Route> samples = catalogueSamples(&otherSemester);
+    QHash<QString, Route> samples = catalogueSamples(&otherSemester);
+    prepareLibrarySamples(&samples);
     for (const ScreenFactory::Entry &entry : ScreenFactory::entries()) {
         root->router()->pushReplacementAll(ScreenFactory::create(samples.value(entry.name, entry.sample)));
         settle(wait);

@@ -1,0 +1,82 @@
+#include "plugins/desktop_module.h"
+
+#include "platform/pdf_view.h"
+#include "platform/video_player.h"
+
+#include <QDir>
+#include <QLibrary>
+
+#include <cstdio>
+
+namespace {
+extern "C" {
+typedef PdfView *(*CreatePdfView)(QWidget *parent);
+typedef VideoPlayer *(*CreateVideoPlayer)(QWidget *parent);
+}
+} // namespace
+
+DesktopModule::DesktopModule(QString baseName, const char *entry)
+    : m_baseName(std::move(baseName))
+    , m_entryName(entry)
+{}
+
+DesktopModule &DesktopModule::pdfView()
+{
+    static DesktopModule module(QStringLiteral("pdf_view"), "quenlo_create_pdf_view");
+    return module;
+}
+
+DesktopModule &DesktopModule::videoPlayer()
+{
+    static DesktopModule module(QStringLiteral("video_player"), "quenlo_create_video_player");
+    return module;
+}
+
+void DesktopModule::setPath(const QString &path)
+{
+    if (m_path == path)
+        return;
+    m_path = path;
+    if (!m_entry)
+        m_tried = false;
+}
+
+QString DesktopModule::defaultPath(const QString &dataDir) const
+{
+    return QDir(dataDir).filePath(m_baseName);
+}
+
+DesktopModule::Entry DesktopModule::entry()
+{
+    if (m_tried)
+        return m_entry;
+    m_tried = true;
+    if (m_path.isEmpty()) {
+        std::fprintf(stderr, "qn: no %s module is set\n", qPrintable(m_baseName));
+        return nullptr;
+    }
+    // Never unloaded: the libraries it brings keep threads and registrations of their own.
+    QLibrary library(m_path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load()) {
+        std::fprintf(stderr, "qn: the %s module is not available: %s\n", qPrintable(m_baseName),
+                     qPrintable(library.errorString()));
+        return nullptr;
+    }
+    m_entry = library.resolve(m_entryName);
+    if (!m_entry)
+        std::fprintf(stderr, "qn: %s has no entry %s\n", qPrintable(m_path), m_entryName);
+    return m_entry;
+}
+
+PdfView *DesktopModule::createPdfView(QWidget *parent)
+{
+    const Entry make = entry();
+    return make ? reinterpret_cast<CreatePdfView>(make)(parent) : nullptr;
+}
+
+VideoPlayer *DesktopModule::createVideoPlayer(QWidget *parent)
+{
+    const Entry make = entry();
+    return make ? reinterpret_cast<CreateVideoPlayer>(make)(parent) : nullptr;
+}
