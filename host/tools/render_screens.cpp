@@ -12,7 +12,9 @@
 #include "core/config/navigator.h"
 #include "core/models/course.h"
 #include "core/models/department.h"
+#include "core/models/chapter.h"
 #include "core/models/live_class.h"
+#include "core/models/note.h"
 #include "core/models/semester.h"
 #include "core/services/shared_preferences_services.h"
 #include "platform/platform_registry.h"
@@ -22,6 +24,7 @@
 #include "ui/home/home_routes.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
+#include "ui/study/study_routes.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/config_warning_dialog.h"
@@ -99,6 +102,30 @@ QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
     return samples;
 }
 
+// The study screens drawn with the first free chapter, its subject and its first note.
+void addStudySamples(QHash<QString, Route> &samples)
+{
+    const std::optional<Chapter> chapter = first(Chapter{}, Json{{"is_free", 1}});
+    if (!chapter)
+        return;
+    const auto subject = first(Subject{}, Json{{"id", chapter->subjectId().toStdString()}});
+    const auto semester =
+        subject ? first(Semester{}, Json{{"id", subject->semesterId().toStdString()}}) : std::nullopt;
+    const auto department =
+        semester ? first(Department{}, Json{{"id", semester->departmentId().toStdString()}}) : std::nullopt;
+    if (!department)
+        return;
+    samples.insert(HomeRoutes::chaptersName(), HomeRoutes::chapters(*semester, *department, *subject));
+    samples.insert(StudyRoutes::chapterDetailsName(),
+                   StudyRoutes::chapterDetails(*semester, *department, *subject, *chapter));
+    if (const auto note = first(Note{}, Json{{"chapter_id", chapter->id().toStdString()}}))
+        samples.insert(StudyRoutes::viewNoteName(),
+                       StudyRoutes::viewNote(DownloadRequest{chapter->name(), QString(), department->name(),
+                                                             note->description(), semester->name(), subject->name(),
+                                                             note->pdfLink()},
+                                             note->share()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,7 +184,8 @@ int main(int argc, char **argv)
 
     int failures = 0;
     std::optional<Route> otherSemester;
-    const QHash<QString, Route> samples = catalogueSamples(&otherSemester);
+    QHash<QString, Route> samples = catalogueSamples(&otherSemester);
+    addStudySamples(samples);
     for (const ScreenFactory::Entry &entry : ScreenFactory::entries()) {
         root->router()->pushReplacementAll(ScreenFactory::create(samples.value(entry.name, entry.sample)));
         settle(wait);
