@@ -7,6 +7,7 @@
 
 #include "core/services/download_service.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/await_result.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/service_spy.h"
 #include "platform/pdf_view.h"
@@ -264,6 +265,7 @@ private Q_SLOTS:
         QVERIFY(sent[1].query.contains("is_mcq=0") && sent[1].query.contains("sort_by=notes.description"));
         QVERIFY(sent[2].query.contains("is_mcq=1"));
 
+        m_spy->clearRequests();
         QTest::mouseClick(page->tabButton(DataType::Note), Qt::LeftButton);
         QVERIFY(page->loading());
         QTRY_VERIFY(!page->loading());
@@ -273,6 +275,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(page->tabButton(DataType::Chapter), Qt::LeftButton);
         QTRY_VERIFY(!page->loading());
+        // Notes and back: three requests for each of the two drawings.
         QCOMPARE(m_spy->requests().size(), 6);
         QCOMPARE(cardsOf<ChapterCard>(page->cards()).size(), 3);
 
@@ -329,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(details->topBar()->title(), u"Data Structures"_s);
         QVERIFY(qobject_cast<VideoView *>(details->recordedClass()));
         QTRY_COMPARE(details->notes()->model()->rowCount(), 2);
-        QVERIFY(m_spy->requests().last().query.contains("chapter_id=" + kArrays.toLatin1()));
+        QVERIFY(m_spy->requests().last().query.contains(QByteArray(QByteArray("chapter_id=") + kArrays.toLatin1())));
         QVERIFY(m_spy->requests().last().query.contains("per_page=50"));
         QTRY_VERIFY(details->notes()->card(0));
         auto *note = qobject_cast<NoteCard *>(details->notes()->card(0));
@@ -551,8 +554,8 @@ private Q_SLOTS:
 
         // A kept copy that went missing is downloaded again from the message.
         const QString link = noteRecord(2).pdfLink();
-        const Result<QString> kept =
-            QCoro::waitFor(m_ui->home->downloadService()->downloadFile(DownloadRequest{{}, {}, {}, {}, {}, {}, link}));
+        const Result<QString> kept = fixtures::awaitResult(
+            m_ui->home->downloadService()->downloadFile(DownloadRequest{{}, {}, {}, {}, {}, {}, link}));
         QVERIFY2(kept.ok(), qPrintable(kept.error()));
         const auto entry = m_ui->home->downloadService()->getDownload(link);
         QVERIFY(entry && QFile::remove(entry->path()));
@@ -594,11 +597,12 @@ private Q_SLOTS:
     void keptNoteOpensWithTheServiceStopped()
     {
         const QString link = noteRecord(4).pdfLink();
-        const Result<QString> saved = QCoro::waitFor(
+        const Result<QString> saved = fixtures::awaitResult(
             m_ui->home->downloadService()->downloadFile(DownloadRequest{{}, {}, {}, u"Model paper"_s, {}, {}, link}));
         QVERIFY2(saved.ok(), qPrintable(saved.error()));
+        const Note paper = noteRecord(4);
         QVERIFY(m_ui->service.stop(5000));
-        auto *viewer = openNote(4);
+        auto *viewer = openNote(paper);
         QTRY_COMPARE(viewer->body(), ViewNote::Body::Document);
         QCOMPARE(m_pdfs.last()->opened.last(), QByteArray("%PDF-1.4 paper"));
         QVERIFY(viewer->downloadedMark()->isVisible());
@@ -663,13 +667,13 @@ private:
         auto *page = qobject_cast<ChaptersPage *>(
             m_ui->show(HomeRoutes::chapters(semester(), department(), subject(subjectId))));
         if (page)
-            QTRY_VERIFY_WITH_TIMEOUT(!page->loading(), 10000);
+            QTest::qWaitFor([page] { return !page->loading(); }, 10000);
         return page;
     }
 
-    ViewNote *openNote(int n)
+    ViewNote *openNote(int n) { return openNote(noteRecord(n)); }
+    ViewNote *openNote(const Note &note)
     {
-        const Note note = noteRecord(n);
         return qobject_cast<ViewNote *>(m_ui->show(StudyRoutes::viewNote(
             DownloadRequest{{}, {}, u"Computer Engineering"_s, note.description(), u"Semester 3"_s,
                             u"Data Structures"_s, note.pdfLink()},
