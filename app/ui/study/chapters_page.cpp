@@ -79,11 +79,14 @@ QPushButton *makeTab(const QString &text, const QString &name, const QString &co
     auto *button = new QPushButton(text);
     button->setObjectName(name);
     button->setCheckable(true);
+    // Flat segments of one control: no raised shadow of their own.
+    button->setProperty("variant", u"tab"_s);
+    button->setMinimumWidth(0);
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(
         u"QPushButton { background: #E5E7EB; color: #111827; border: none; %1 min-height: 52px;"
-        u" max-height: 52px; font-size: 14px; font-weight: 600; padding: 0 8px; }"
+        u" max-height: 52px; min-width: 0px; font-size: 14px; font-weight: 600; padding: 0 8px; }"
         u"QPushButton:hover { background: #D1D5DB; }"
         u"QPushButton:checked { background: #111827; color: white; }"
         u"QPushButton:focus { border: 2px solid #0499D4; }"_s.arg(corners));

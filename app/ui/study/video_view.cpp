@@ -146,6 +146,7 @@ VideoView::VideoView(DownloadRequest video, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    m_frame->setFixedHeight(m_frame->heightForWidth(640));
     column->addWidget(m_frame);
     column->addLayout(row);
 
@@ -154,6 +155,15 @@ VideoView::VideoView(DownloadRequest video, QWidget *parent)
         connect(m_downloads, &DownloadService::progressChanged, this, &VideoView::followDownloads);
     }
     followDownloads();
+}
+
+void VideoView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Scroll areas do not always ask for a height by width: the frame is given its height here.
+    const int height = m_frame->heightForWidth(width());
+    if (m_frame->height() != height)
+        m_frame->setFixedHeight(height);
 }
 
 VideoView::~VideoView()

@@ -49,6 +49,9 @@ public:
     // Says why nothing plays, in the black area; hidden while all is well.
     QLabel *message() const { return m_message; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     class Frame;
 
