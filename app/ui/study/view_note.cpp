@@ -113,6 +113,8 @@ ViewNote::ViewNote(DownloadRequest note, bool share, QWidget *parent)
     m_message->setObjectName(u"noteMessage"_s);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
+    // Wrapped text in a centred column is otherwise laid out at its narrowest.
+    m_message->setMinimumWidth(420);
     m_message->setMaximumWidth(520);
     m_retry->setObjectName(u"retry"_s);
     m_retry->setCursor(Qt::PointingHandCursor);
