@@ -151,6 +151,30 @@ void prepareLibrarySamples(QHash<QString, Route> *samples)
             samples->insert(StudyRoutes::downloadedVideoName(), StudyRoutes::downloadedVideo(download));
 }
 
+// The study screens drawn with the first free chapter, its subject and its first note.
+void addStudySamples(QHash<QString, Route> &samples)
+{
+    const std::optional<Chapter> chapter = first(Chapter{}, Json{{"is_free", 1}});
+    if (!chapter)
+        return;
+    const auto subject = first(Subject{}, Json{{"id", chapter->subjectId().toStdString()}});
+    const auto semester =
+        subject ? first(Semester{}, Json{{"id", subject->semesterId().toStdString()}}) : std::nullopt;
+    const auto department =
+        semester ? first(Department{}, Json{{"id", semester->departmentId().toStdString()}}) : std::nullopt;
+    if (!department)
+        return;
+    samples.insert(HomeRoutes::chaptersName(), HomeRoutes::chapters(*semester, *department, *subject));
+    samples.insert(StudyRoutes::chapterDetailsName(),
+                   StudyRoutes::chapterDetails(*semester, *department, *subject, *chapter));
+    if (const auto note = first(Note{}, Json{{"chapter_id", chapter->id().toStdString()}}))
+        samples.insert(StudyRoutes::viewNoteName(),
+                       StudyRoutes::viewNote(DownloadRequest{chapter->name(), QString(), department->name(),
+                                                             note->description(), semester->name(), subject->name(),
+                                                             note->pdfLink()},
+                                             note->share()));
+}
+
 } // namespace
 
 static int renderScreens(int argc, char **argv)
@@ -211,6 +235,7 @@ static int renderScreens(int argc, char **argv)
     std::optional<Route> otherSemester;
     QHash<QString, Route> samples = catalogueSamples(&otherSemester);
     prepareLibrarySamples(&samples);
+    addStudySamples(samples);
     for (const ScreenFactory::Entry &entry : ScreenFactory::entries()) {
         root->router()->pushReplacementAll(ScreenFactory::create(samples.value(entry.name, entry.sample)));
         settle(wait);

@@ -28,11 +28,14 @@ QString StudyRoutes::downloadedVideoName()
 Route StudyRoutes::chapterDetails(const Semester &semester, const Department &department,
                                   const Subject &subject, const Chapter &chapter)
 {
+    // The record reader takes flags as the service writes them (0 or 1), not as JSON booleans.
+    Json chapterJson = chapter.toJson();
+    chapterJson["is_free"] = chapter.isFree() ? 1 : 0;
     return Route(chapterDetailsName(),
                  Json{{"semester", semester.toJson()},
                       {"department", department.toJson()},
                       {"subject", subject.toJson()},
-                      {"chapter", chapter.toJson()}});
+                      {"chapter", chapterJson}});
 }
 
 Route StudyRoutes::viewNote(const DownloadRequest &note, bool share)
