@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 2, 8));
         QCOMPARE(m_ui->router.top(), inbox);
         QVERIFY(m_ui->navigator.openedRoutes().isEmpty());
-        ScreenHarness::snap(inbox, u"inbox-student"_s);
+        ScreenHarness::snapAtBothWidths(inbox, u"inbox-student"_s);
     }
 
     void anAdministratorAddsAndDeletes()
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(card->deleteButton());
         const NotificationModel doomed = card->record();
         QVERIFY(titles(inbox).contains(doomed.title()));
-        ScreenHarness::snap(inbox, u"inbox-admin"_s);
+        ScreenHarness::snapAtBothWidths(inbox, u"inbox-admin"_s);
 
         // No question asked: the record goes and the inbox lists again without it.
         QTest::mouseClick(card->deleteButton(), Qt::LeftButton);

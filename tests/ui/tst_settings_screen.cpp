@@ -97,7 +97,7 @@ private Q_SLOTS:
                                   u"Subscriptions"_s, u"Contact Us"_s};
         QCOMPARE(entryTexts(settings), student);
         QCOMPARE(settings->versionLabel()->text(), u"App Version - 1.2.0 (7)"_s);
-        ScreenHarness::snap(settings, u"settings-student"_s);
+        ScreenHarness::snapAtBothWidths(settings, u"settings-student"_s);
 
         settings = showSettings(true);
         QVERIFY(settings);
@@ -199,7 +199,7 @@ private Q_SLOTS:
             QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(m_platform->urlLauncher.opened, expected);
         QCOMPARE(contact->contactLinks().at(1)->text(), u"+91 98765 43210"_s);
-        ScreenHarness::snap(contact, u"contact"_s);
+        ScreenHarness::snapAtBothWidths(contact, u"contact"_s);
     }
 
     void anEmptyFieldStopsTheMessage()
