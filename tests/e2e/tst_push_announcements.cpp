@@ -158,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(m_ui->router.top(), inbox);
         QVERIFY(m_ui->navigator.openedRoutes().isEmpty());
     }
+
+    void withoutAPushChannelTheApplicationCarriesOn()
+    {
+        // An installation without [push] url: start-up goes on without push
+        // messages, and local notifications still show.
+        InstallationSettings settings = InstallationSettings::current();
+        const QString channel = settings.pushUrl;
+        settings.pushUrl.clear();
+        InstallationSettings::setCurrent(settings);
+        DesktopPushClient unconfigured;
+        PlatformRegistry::setPushClient(&unconfigured);
+        const bool started = QCoro::waitFor(NotificationService::startPushService());
+        PlatformRegistry::setPushClient(m_push.get());
+        settings.pushUrl = channel;
+        InstallationSettings::setCurrent(settings);
+        QVERIFY(!started);
+        QVERIFY(!unconfigured.connected());
+
+        QCoro::waitFor(NotificationService::show(PushMessage{std::nullopt, u"Offline notice"_s, u"b"_s, {}}));
+        QVERIFY(shownWithTitle(u"Offline notice"_s));
+    }
 };
 
 QTEST_MAIN(TestPushAnnouncements)
