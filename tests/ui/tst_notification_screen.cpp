@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -140,17 +141,21 @@ private Q_SLOTS:
         QTRY_VERIFY(form);
         QCOMPARE(m_ui->router.top(), form.data());
         QCOMPARE(m_ui->router.top()->property("routeName").toString(), HomeRoutes::contentFormName());
+        // Back from the form the inbox lists again.
+        QSignalSpy listing(inbox->list()->model(), &PagedListModel::pageRequested);
         WRouterPP::pop(form, true);
         QTRY_COMPARE(m_ui->router.top(), inbox);
+        QTRY_VERIFY(!listing.isEmpty());
         QTRY_VERIFY(listed(inbox));
 
+        // Drawn first: a new width builds the cards again.
+        ScreenHarness::snapAtBothWidths(inbox, u"inbox-admin"_s);
         inbox->list()->scrollToRow(0);
         QTRY_VERIFY(qobject_cast<NotificationCard *>(inbox->list()->card(0)));
-        auto *card = qobject_cast<NotificationCard *>(inbox->list()->card(0));
+        QPointer<NotificationCard> card = qobject_cast<NotificationCard *>(inbox->list()->card(0));
         QVERIFY(card->deleteButton());
         const NotificationModel doomed = card->record();
         QVERIFY(titles(inbox).contains(doomed.title()));
-        ScreenHarness::snapAtBothWidths(inbox, u"inbox-admin"_s);
 
         // No question asked: the record goes and the inbox lists again without it.
         QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
@@ -164,7 +169,8 @@ private Q_SLOTS:
 
     void anUnreadablePageShowsNoNotifications()
     {
-        const QString bad = announcementId(99);
+        // The first announcement, on the first page, made unreadable.
+        const QString bad = announcementId(2);
         QVERIFY(m_ui->service.put(u"notifications"_s, bad,
                                   {{"id", bad.toStdString()},
                                    {"title", "Broken"},
@@ -173,7 +179,9 @@ private Q_SLOTS:
                                    {"data", "{}"}}));
         NotificationScreen *inbox = showInbox(false);
         QVERIFY(inbox);
-        QTRY_VERIFY(inbox->list()->placeholder()->isVisible());
+        QTRY_VERIFY2(inbox->list()->placeholder()->isVisible(),
+                     qPrintable(u"state %1, rows %2"_s.arg(int(inbox->list()->model()->state()))
+                                    .arg(inbox->list()->model()->rowCount())));
         QCOMPARE(inbox->list()->model()->rowCount(), 0);
         auto *placeholder = qobject_cast<NoDataWidget *>(inbox->list()->placeholder());
         QVERIFY(placeholder);

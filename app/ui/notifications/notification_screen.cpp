@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/auth/auth_controller.h"
 #include "core/home/home_provider.h"
+#include "core/log.h"
 #include "ui/home/catalogue_screen.h"
 #include "ui/home/home_routes.h"
 #include "ui/navigation/screen_factory.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +47,20 @@ NotificationScreen::NotificationScreen(QWidget *parent) : QWidget(parent), m_add
                 none.currentPage = page;
                 co_return none;
             }
-            QCoro::Task<PaginateRespModel<NotificationModel>> first = NotificationModel{}.list(1, kPageSize);
-            co_return co_await first;
+            // A page that failed or could not be read lists as empty: "No Notifications".
+            PaginateRespModel<NotificationModel> answer;
+            try {
+                QCoro::Task<PaginateRespModel<NotificationModel>> first =
+                    NotificationModel{}.list(1, kPageSize);
+                answer = co_await first;
+            } catch (const std::exception &error) {
+                Log::warning(u"The announcements could not be listed: "_s + QString::fromUtf8(error.what()));
+            }
+            if (answer.currentPage == 0) {
+                answer = {};
+                answer.currentPage = 1;
+            }
+            co_return answer;
         },
         PagedListModel::EmptyPage::EndsList);
     m_list = PagedList::of<NotificationModel>(
