@@ -141,6 +141,7 @@ ApiServer::ApiServer(ApiSettings settings, RecordStore &store, MediaFiles &media
     , m_store(store)
     , m_media(media)
     , m_push(push)
+    , m_announcements(push, m_settings.announcePush)
 {}
 
 void ApiServer::install(httplib::Server &server)
@@ -278,19 +279,22 @@ void ApiServer::installRecordRoutes(httplib::Server &server)
                    answerJson(response, 200, Json{{"data", std::move(*record)}, {"message", "Record found"}});
                }));
 
-    server.Put(restOne, guarded([this](const Request &request, Response &response) {
-                   const Table &table = tableOf(request.matches[1]);
-                   const JsonInput body = parseBody(request);
-                   answerJson(response, 200,
-                              Json{{"data", m_store.put(table, request.matches[2], body)},
-                                   {"message", "Record saved"}});
-               }));
+    server.Put(
+        restOne, guarded([this](const Request &request, Response &response) {
+            const Table &table = tableOf(request.matches[1]);
+            const JsonInput body = parseBody(request);
+            const bool isNew = m_announcements.watches(table) && !m_store.get(table, request.matches[2]);
+            answerJson(response, 200,
+                       Json{{"data", announced(table, m_store.put(table, request.matches[2], body), isNew)},
+                            {"message", "Record saved"}});
+        }));
 
     server.Post(rest, guarded([this](const Request &request, Response &response) {
                     const Table &table = tableOf(request.matches[1]);
                     const JsonInput body = parseBody(request);
                     answerJson(response, 201,
-                               Json{{"data", m_store.create(table, body)}, {"message", "Record created"}});
+                               Json{{"data", announced(table, m_store.create(table, body), true)},
+                                    {"message", "Record created"}});
                 }));
 
     server.Delete(restOne, guarded([this](const Request &request, Response &response) {
@@ -299,6 +303,13 @@ void ApiServer::installRecordRoutes(httplib::Server &server)
                           throw ApiError(404, "record not found");
                       answerJson(response, 200, Json{{"data", true}, {"message", "Record deleted"}});
                   }));
+}
+
+Json ApiServer::announced(const Table &table, Json record, bool isNew)
+{
+    if (isNew && m_announcements.watches(table))
+        m_announcements.created(record);
+    return record;
 }
 
 void ApiServer::installFileRoutes(httplib::Server &server)

@@ -4,6 +4,7 @@
 // routed (names in UTF-8, the API key, the body's size), the request log, and
 // the routes under public/api/ plus the media folder under public/uploads/uploads/.
 
+#include "announcement_push.h"
 #include "media_files.h"
 #include "push_hub.h"
 #include "record_store.h"
@@ -20,6 +21,7 @@ struct ApiSettings
     std::string apiKey;
     std::string publicRoot; // e.g. "http://127.0.0.1:8080/", ends with '/'
     std::chrono::milliseconds pushKeepAlive{15000};
+    bool announcePush = false;
 };
 
 class ApiServer
@@ -49,11 +51,14 @@ private:
     void exportCsv(const Request &request, Response &response);
     void subscribe(const Request &request, Response &response);
     void publish(const Request &request, Response &response);
+    // The stored record, published as an announcement first when it is a new one.
+    Json announced(const Table &table, Json record, bool isNew);
 
     ApiSettings m_settings;
     RecordStore &m_store;
     MediaFiles &m_media;
     PushHub &m_push;
+    AnnouncementPush m_announcements;
 };
 
 } // namespace qnservice

@@ -133,6 +133,7 @@ int main(int argc, char **argv)
         const std::string listenRoot = "http://" + host + ":" + std::to_string(port) + "/";
         settings.publicRoot = options.publicUrl.empty() ? listenRoot : options.publicUrl;
         settings.pushKeepAlive = options.pushKeepAlive;
+        settings.announcePush = options.announcePush;
 
         // Password hashing takes tens of megabytes a time: no more at once than there are cores.
         const std::size_t passwordChecks = options.passwordChecks > 0

@@ -39,6 +39,7 @@ const char *Options::usage()
     return "usage: qn-service --listen HOST:PORT --db FILE --media DIR (--api-key-file FILE | --api-key "
            "KEY)\n"
            "                  [--public-url URL] [--demo] [--fast-hash] [--push-keepalive-ms MS]\n"
+           "                  [--announce-push]\n"
            "                  [--max-connections-per-address N] [--password-checks N]\n"
            "  --listen HOST:PORT   address to serve on; port 0 picks a free port\n"
            "  --db FILE            SQLite database (created when missing)\n"
@@ -51,6 +52,7 @@ const char *Options::usage()
            "  --demo               seed demo data into an empty database\n"
            "  --fast-hash          cheap password hashing (tests only)\n"
            "  --push-keepalive-ms  interval of keep-alive comments on push streams (default 15000)\n"
+           "  --announce-push      publish every new announcement to the push topic \"promo\"\n"
            "  --max-connections-per-address N\n"
            "                       open connections one client address may hold (default 256)\n"
            "  --password-checks N  password hashes computed at once, beyond that 503\n"
@@ -106,6 +108,8 @@ Options Options::parse(const std::vector<std::string> &args,
             o.demo = true;
         } else if (a == "--fast-hash") {
             o.fastHash = true;
+        } else if (a == "--announce-push") {
+            o.announcePush = true;
         } else if (a == "--push-keepalive-ms") {
             o.pushKeepAlive = std::chrono::milliseconds(parseNumber(a, value(), 50, 3600000));
         } else if (a == "--max-connections-per-address") {

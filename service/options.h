@@ -24,6 +24,7 @@ struct Options
     bool demo = false;
     bool fastHash = false;
     std::chrono::milliseconds pushKeepAlive{15000};
+    bool announcePush = false; // new announcements also go to the push topic "promo"
     std::size_t connectionsPerAddress = 256;
     std::size_t passwordChecks = 0; // at once; 0: one per core
     int benchFill = 0; // development aid: bulk rows for the list benchmark

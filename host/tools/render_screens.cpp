@@ -175,6 +175,29 @@ void addStudySamples(QHash<QString, Route> &samples)
                                              note->share()));
 }
 
+// The settings tab's two questions, over the settings tab; answers the number of failures.
+int saveSettingsNotices(QWidget &window, MainApp &root, const QString &out, int wait)
+{
+    root.router()->pushReplacementAll(ScreenFactory::create(Route(HomeRoutes::settingsName())));
+    settle(wait / 2);
+    int failures = 0;
+    const ConfirmDialog questions[] = {
+        {u"Logout Account"_s, u"Are you sure you want to logout your account?"_s, u"Logout Account"_s,
+         u"Cancel"_s},
+        {u"Delete Account"_s,
+         u"Are you sure you want to delete your account? This process is irreversible and cannot be undone."_s,
+         u"Delete Account"_s, u"Cancel"_s}};
+    for (const ConfirmDialog &question : questions) {
+        auto *dialog = new ConfirmDialogView(&window, question);
+        dialog->open();
+        settle(300);
+        failures += !save(window, out, u"notice-"_s + question.title.toLower().replace(u' ', u'-'));
+        dialog->done(0);
+        settle(100);
+    }
+    return failures;
+}
+
 } // namespace
 
 static int renderScreens(int argc, char **argv)
@@ -283,6 +306,7 @@ static int renderScreens(int argc, char **argv)
     settle(300);
     failures += !save(window, out, u"notice-confirm-delete"_s);
     confirm->done(0);
+    failures += saveSettingsNotices(window, *root, out, wait);
     return failures == 0 ? 0 : 1;
 }
 

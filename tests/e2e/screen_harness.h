@@ -176,6 +176,19 @@ public:
         widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
+    // snap() of the widget's window at its size and again at 800 px wide (name + "-800").
+    static void snapAtBothWidths(QWidget *widget, const QString &name)
+    {
+        QWidget *window = widget->window();
+        const QSize size = window->size();
+        snap(window, name);
+        if (qEnvironmentVariableIsEmpty("QUENLO_SCREENSHOTS"))
+            return;
+        window->resize(800, size.height());
+        snap(window, name + QStringLiteral("-800"));
+        window->resize(size);
+    }
+
     static QString text(const Json &record, const char *key)
     {
         const Json value = record.value(key, Json());

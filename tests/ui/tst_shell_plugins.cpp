@@ -4,6 +4,7 @@
 // scheme rule.
 
 #include "core/services/notification_service.h"
+#include "fixtures/notification_bus.h"
 #include "fixtures/qn_service.h"
 #include "platform/platform_registry.h"
 #include "plugins/desktop_local_notifications.h"
@@ -13,13 +14,10 @@
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -29,88 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNotifications = u"org.freedesktop.Notifications"_s;
-
-// A session bus of the suite's own: a dbus-daemon on a socket in a temporary
-// folder, so the test neither needs nor disturbs the desktop's bus.
-class PrivateSessionBus
-{
-public:
-    bool start(QString *error)
-    {
-        const QString config = m_dir.filePath(u"session.conf"_s);
-        QFile file(config);
-        if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly)) {
-            *error = u"cannot write the bus configuration"_s;
-            return false;
-        }
-        // Anyone on this bus may own any name and talk to anyone.
-        const QString text =
-            u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            u" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            u"<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-            u"<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-            u"<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"_s;
-        file.write(text.arg(m_dir.path()).toUtf8());
-        file.close();
-        m_daemon.start(u"dbus-daemon"_s, {u"--config-file="_s + config, u"--print-address"_s, u"--nofork"_s});
-        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000)) {
-            *error = u"dbus-daemon did not start: "_s + m_daemon.errorString();
-            return false;
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        return !m_address.isEmpty();
-    }
-
-    ~PrivateSessionBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-
-    QString address() const { return m_address; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-};
-
-// The desktop's notification server, as far as the plug-in uses it.
-class FakeNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown
-    {
-        uint id = 0;
-        QString app;
-        uint replaces = 0;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Shown> shown;
-
-public Q_SLOTS:
-    uint Notify(const QString &app, uint replaces, const QString &, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
-    {
-        const uint id = replaces ? replaces : ++m_lastId;
-        shown.append({id, app, replaces, summary, body, actions, hints});
-        return id;
-    }
-    void CloseNotification(uint) {}
-    QStringList GetCapabilities() const { return {u"actions"_s, u"body"_s}; }
-
-Q_SIGNALS:
-    void ActionInvoked(uint id, const QString &actionKey);
-    void NotificationClosed(uint id, uint reason);
-
-private:
-    uint m_lastId = 0;
-};
 
 } // namespace
 

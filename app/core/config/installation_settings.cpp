@@ -113,6 +113,10 @@ Result<InstallationSettings> InstallationSettings::load(const QString &path)
     s.supportPhone = text("support/phone");
     s.supportEmail = text("support/email");
     s.supportWhatsApp = text("support/whatsapp");
+    s.supportAddress = text("support/address");
+    s.supportPhone2 = text("support/phone2");
+    if (const QString chat = text("support/chat_url"); !chat.isEmpty())
+        s.supportChatUrl = withTrailingSlash(chat);
 
     QStringList missing;
     if (s.apiBaseUrl.isEmpty())

@@ -36,7 +36,12 @@ struct InstallationSettings
     // [support]
     QString supportPhone; // phone=
     QString supportEmail; // email=
-    QString supportWhatsApp; // whatsapp=
+    QString supportWhatsApp; // whatsapp=  the messaging number, digits with the country code
+    QString supportAddress; // address=  the postal address
+    QString supportPhone2; // phone2=  the secondary number, "+CC national"
+    QString supportChatUrl =
+        QStringLiteral("https://wa.me/"); // chat_url=  the click-to-chat address the messaging number
+                                          // follows; "https://wa.me/" when absent
 
     // Reads the file; on failure, a reason a person can act on, naming the file.
     static Result<InstallationSettings> load(const QString &path);
