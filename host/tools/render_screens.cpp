@@ -10,9 +10,11 @@
 #include "core/config/app_const.h"
 #include "core/config/installation_settings.h"
 #include "core/config/navigator.h"
+#include "core/models/chapter.h"
 #include "core/models/course.h"
 #include "core/models/department.h"
 #include "core/models/live_class.h"
+#include "core/models/note.h"
 #include "core/models/semester.h"
 #include "core/services/shared_preferences_services.h"
 #include "platform/platform_registry.h"
@@ -99,6 +101,30 @@ QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
     return samples;
 }
 
+// The content form for a few kinds, each editing a record of the demo
+// catalogue (as its card's edit opens it), and a new semester.
+int renderContentForms(RouterView *router, QWidget &window, const QString &out, int wait)
+{
+    QList<std::pair<QString, Route>> forms{
+        {u"content-form-semester-new"_s, HomeRoutes::contentFormWith(DataType::Semester, Json::object())}};
+    if (const auto chapter = first(Chapter{}, Json::object()))
+        forms.append({u"content-form-chapter"_s,
+                      HomeRoutes::contentFormWith(DataType::Chapter, Json{{"chapter", chapter->toJson()}})});
+    if (const auto live = first(LiveClass{}, Json::object()))
+        forms.append({u"content-form-live"_s,
+                      HomeRoutes::contentFormWith(DataType::Live, Json{{"live_class", live->toJson()}})});
+    if (const auto note = first(Note{}, Json::object()))
+        forms.append({u"content-form-note"_s,
+                      HomeRoutes::contentFormWith(DataType::Note, Json{{"note", note->toJson()}})});
+    int failures = 0;
+    for (const auto &[name, route] : forms) {
+        router->pushReplacementAll(ScreenFactory::create(route));
+        settle(wait);
+        failures += !save(window, out, name);
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,6 +195,8 @@ int main(int argc, char **argv)
         settle(wait);
         failures += !save(window, out, u"subjects-not-held"_s);
     }
+
+    failures += renderContentForms(root->router(), window, out, wait);
 
     // The shared notices over the last screen.
     root->router()->pushReplacementAll(ScreenFactory::create(Route::signIn()));
