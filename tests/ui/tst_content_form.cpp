@@ -22,12 +22,16 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QUuid>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +47,7 @@ const QString kLive = u"11700000-0000-4000-8000-000000000001"_s;
 const QString kAdmin = u"a7000000-0000-4000-8000-000000000001"_s;
 const QString kPicture = u"https://pictures.example/kept.png"_s;
 const char *const kUploaded = "<uploaded>";
+const char *const kKept = "<kept>";
 
 std::string s(const QString &text)
 {
@@ -325,7 +330,7 @@ private Q_SLOTS:
         QTest::newRow("live class")
             << DataType::Live << Json{{"live_class", liveJson()}} << kLive
             << Json{{"name", "Doubts!"}, {"semester_id", s(kSemester)}, {"link", "https://meet.example/abc"},
-                    {"isFree", true},    {"image", s(kPicture)},        {"time", "2026-12-20T18:30:00.000"}};
+                    {"isFree", true},    {"image", s(kPicture)},        {"time", kKept}};
     }
 
     // The first display shows the record; one changed field, and everything
@@ -336,6 +341,7 @@ private Q_SLOTS:
         QFETCH(Json, records);
         QFETCH(QString, id);
         QFETCH(Json, expected);
+        const Json before = stored(endpointOf(type), id);
         QCoro::Task<QVariant> closing = WRouterPP::push(nullptr, HomeRoutes::contentFormWith(type, records));
         auto *form = m_ui->top<CreateDataForm>();
         QVERIFY(form);
@@ -348,7 +354,7 @@ private Q_SLOTS:
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(closing.isReady(), 15000);
         QCOMPARE(QCoro::waitFor(closing), QVariant(true));
-        checkStored(stored(endpointOf(type), id), expected);
+        checkStored(stored(endpointOf(type), id), expected, before);
         put(endpointOf(type).toStdString().c_str(), original(type)); // the next row edits the same records
     }
 
@@ -640,7 +646,8 @@ private:
 
     // Each expected member as the service keeps it: booleans as 1 and 0,
     // "<uploaded>" for an address the upload handed out.
-    void checkStored(const Json &record, const Json &expected)
+    // "<kept>": as it was before.
+    void checkStored(const Json &record, const Json &expected, const Json &before = Json())
     {
         QVERIFY2(record.is_object(), record.dump().c_str());
         for (auto item = expected.begin(); item != expected.end(); ++item) {
@@ -650,6 +657,9 @@ private:
             const Json &got = record[key];
             if (want.is_boolean())
                 QVERIFY2(got == Json(want.get<bool>() ? 1 : 0) || got == want,
+                         (key + ": " + got.dump()).c_str());
+            else if (want == kKept)
+                QVERIFY2(!got.is_null() && got == before.value(key, Json()),
                          (key + ": " + got.dump()).c_str());
             else if (want == kUploaded)
                 QVERIFY2(got.is_string() && got.get<std::string>().starts_with("http"),
