@@ -146,7 +146,7 @@ private Q_SLOTS:
                      {"link", "https://meet.example/abc"},
                      {"isFree", 1},
                      {"image", s(kPicture)},
-                     {"time", "2026-12-20T18:30:00.000"}}));
+                     {"time", 1797777000000LL}}));
         m_ui->seedUser({{"id", s(kAdmin)}, {"name", "Staff"}, {"phone", "+919876500071"}, {"is_admin", 1}});
         QCOMPARE(m_ui->seedFailures, 0);
     }
@@ -267,9 +267,7 @@ private Q_SLOTS:
         QCOMPARE(form->topBar()->title(), u"Create "_s + nameOf(type));
         fillIn(form, fill);
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(closing.isReady(), 15000);
-        QCOMPARE(QCoro::waitFor(closing), QVariant(true));
-        QVERIFY(!m_ui->top<CreateDataForm>());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ui->top<CreateDataForm>(), 15000);
         QVERIFY(Toast::current(&m_ui->router));
         QCOMPARE(Toast::current(&m_ui->router)->text(), nameOf(type) + u" saved successfully!"_s);
 
@@ -279,6 +277,9 @@ private Q_SLOTS:
         QCOMPARE(added.size(), 1);
         QVERIFY(QUuid(added.first()).version() == QUuid::Random);
         checkStored(stored(endpoint, added.first()), expected);
+        // Whoever opened the form hears that it saved.
+        QTRY_VERIFY_WITH_TIMEOUT(closing.isReady(), 5000);
+        QCOMPARE(QCoro::waitFor(closing), QVariant(true));
     }
 
     void editsEachKind_data()
