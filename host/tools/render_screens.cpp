@@ -198,6 +198,30 @@ int saveSettingsNotices(QWidget &window, MainApp &root, const QString &out, int 
     return failures;
 }
 
+// The content form for a few kinds, each editing a record of the demo
+// catalogue (as its card's edit opens it), and a new semester.
+int renderContentForms(RouterView *router, QWidget &window, const QString &out, int wait)
+{
+    QList<std::pair<QString, Route>> forms{
+        {u"content-form-semester-new"_s, HomeRoutes::contentFormWith(DataType::Semester, Json::object())}};
+    if (const auto chapter = first(Chapter{}, Json::object()))
+        forms.append({u"content-form-chapter"_s,
+                      HomeRoutes::contentFormWith(DataType::Chapter, Json{{"chapter", chapter->toJson()}})});
+    if (const auto live = first(LiveClass{}, Json::object()))
+        forms.append({u"content-form-live"_s,
+                      HomeRoutes::contentFormWith(DataType::Live, Json{{"live_class", live->toJson()}})});
+    if (const auto note = first(Note{}, Json::object()))
+        forms.append({u"content-form-note"_s,
+                      HomeRoutes::contentFormWith(DataType::Note, Json{{"note", note->toJson()}})});
+    int failures = 0;
+    for (const auto &[name, route] : forms) {
+        router->pushReplacementAll(ScreenFactory::create(route));
+        settle(wait);
+        failures += !save(window, out, name);
+    }
+    return failures;
+}
+
 } // namespace
 
 static int renderScreens(int argc, char **argv)
@@ -270,6 +294,8 @@ static int renderScreens(int argc, char **argv)
         settle(wait);
         failures += !save(window, out, u"subjects-not-held"_s);
     }
+
+    failures += renderContentForms(root->router(), window, out, wait);
 
     // The shared notices over the last screen.
     root->router()->pushReplacementAll(ScreenFactory::create(Route::signIn()));
