@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -425,6 +426,7 @@ private Q_SLOTS:
         SaveAsShare share;
         share.target = folder.filePath(u"chosen/list.csv"_s);
         PlatformRegistry::setShareService(&share);
+        const auto unregister = qScopeGuard([] { PlatformRegistry::setShareService(nullptr); });
         auto *screen = qobject_cast<UsersScreen *>(m_ui->show(Route(AdminRoutes::usersName())));
         QTRY_VERIFY(!shownUids(screen->list()).isEmpty());
 

@@ -131,21 +131,18 @@ UsersScreen::UsersScreen(QWidget *parent)
     connect(m_courseBox, &QComboBox::activated, this, [this](int index) {
         const std::optional<Course> course = m_courses.at(index);
         m_query.courseId = course ? course->id() : QString();
-        m_courses.show(m_query.courseId);
         clearDepartment();
         reload();
     });
     connect(m_departmentBox, &QComboBox::activated, this, [this](int index) {
         const std::optional<Department> department = m_departments.at(index);
         m_query.departmentId = department ? department->id() : QString();
-        m_departments.show(m_query.departmentId);
         clearSemester();
         reload();
     });
     connect(m_semesterBox, &QComboBox::activated, this, [this](int index) {
         const std::optional<Semester> semester = m_semesters.at(index);
         m_query.semesterId = semester ? semester->id() : QString();
-        m_semesters.show(m_query.semesterId);
         reload();
     });
     connect(m_export, &QPushButton::clicked, this, [this] {
