@@ -125,6 +125,7 @@ private Q_SLOTS:
         auto *screen = qobject_cast<TransactionsScreen *>(m_ui->show(Route(AdminRoutes::transactionsName())));
         QCOMPARE(TransactionsScreen::filter(), Json::object());
         QTRY_COMPARE(cardsOf<TransactionCard>(screen->list()).size(), 3);
+        ScreenHarness::snap(screen, u"transactions-admin"_s);
         for (const TransactionCard *card : cardsOf<TransactionCard>(screen->list())) {
             QCOMPARE(card->texts().size(), 6);
             QVERIFY(card->texts().contains(card->transaction().studentName()));
@@ -141,6 +142,7 @@ private Q_SLOTS:
         auto *none = qobject_cast<NoDataWidget *>(subscriptions->list()->placeholder());
         QCOMPARE(none->title(), u"No departments found !"_s);
         QCOMPARE(none->message(), u"No departments were not added by teacher"_s);
+        ScreenHarness::snap(subscriptions, u"subscriptions-empty"_s);
 
         QTest::mouseClick(subscriptions->transactionsButton(), Qt::LeftButton);
         auto *transactions = m_ui->top<TransactionsScreen>();
@@ -183,6 +185,9 @@ private Q_SLOTS:
             names.append(card->texts().constFirst());
         }
         QVERIFY(names.contains(u"Chitra Classmate"_s));
+        m_ui->router.resize(800, 720);
+        screen->list()->scrollToRow(0);
+        ScreenHarness::snap(screen, u"subscriptions-admin-800"_s);
         QVERIFY(names.contains(u"Bala Student"_s));
     }
 

@@ -227,6 +227,8 @@ private Q_SLOTS:
         }
         QVERIFY(labelTexts(cardOf(screen->list(), kFree)).contains(u"User don't have any subscriptions"_s));
         ScreenHarness::snap(screen, u"users"_s);
+        m_ui->router.resize(800, 720);
+        ScreenHarness::snap(screen, u"users-800"_s);
     }
 
     void searchByNameAndPhone()
