@@ -100,7 +100,7 @@ private Q_SLOTS:
         signInAs(kStudent);
         auto *screen = qobject_cast<TransactionsScreen *>(m_ui->show(Route(AdminRoutes::transactionsName())));
         QVERIFY(screen);
-        QCOMPARE(TransactionsScreen::filter(), (Json{{"student_id", s(kStudent)}}));
+        QVERIFY(TransactionsScreen::filter() == (Json{{"student_id", s(kStudent)}}));
         QTRY_COMPARE(screen->list()->model()->state(), PagedListModel::State::Ended);
         QStringList ids;
         for (const TransactionCard *card : cardsOf<TransactionCard>(screen->list())) {
@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         signInAs(kAdmin);
         auto *screen = qobject_cast<TransactionsScreen *>(m_ui->show(Route(AdminRoutes::transactionsName())));
-        QCOMPARE(TransactionsScreen::filter(), Json::object());
+        QVERIFY(TransactionsScreen::filter() == Json::object());
         QTRY_COMPARE(cardsOf<TransactionCard>(screen->list()).size(), 3);
         ScreenHarness::snap(screen, u"transactions-admin"_s);
         for (const TransactionCard *card : cardsOf<TransactionCard>(screen->list())) {

@@ -241,7 +241,7 @@ private Q_SLOTS:
 
         // The same text searched by phone finds nobody; the phone finds its user.
         QVERIFY(choose(screen->searchByBox(), u"Phone"_s));
-        QCOMPARE(screen->query().filter(), (Json{{"phone", "Chitra Free"}}));
+        QVERIFY(screen->query().filter() == (Json{{"phone", "Chitra Free"}}));
         QTRY_COMPARE(screen->list()->model()->state(), PagedListModel::State::Ended);
         QTRY_VERIFY(shownUids(screen->list()).isEmpty());
         screen->searchBox()->clear();
