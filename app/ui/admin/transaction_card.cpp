@@ -39,8 +39,9 @@ TransactionCard::TransactionCard(const QTransaction &transaction, QWidget *paren
     column->addSpacing(2);
     column->addWidget(divider);
     column->addSpacing(2);
-    for (const QString &line : {u"Tr. Ref - "_s + transaction.ref(), u"Tr. Id - "_s + transaction.id(),
-                                u"Tr. App - "_s + transaction.description()}) {
+    const QStringList lines{u"Tr. Ref - "_s + transaction.ref(), u"Tr. Id - "_s + transaction.id(),
+                            u"Tr. App - "_s + transaction.description()};
+    for (const QString &line : lines) {
         QLabel *label = MyText::captions(line, {.size = 13, .color = kSoft, .maxLine = 1});
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(label);
