@@ -169,7 +169,10 @@ private Q_SLOTS:
                      {"name", "Algebra Drill"},
                      {"description", ""},
                      {"price", 50},
-                     {"is_free", 0}}));
+                     {"is_free", 0},
+                     {"negative_marks", 0},
+                     {"start_time", "2026-01-01T09:00:00.000"},
+                     {"end_time", "2026-01-01T10:00:00.000"}}));
         m_ui->seedUser({{"id", s(kAdmin)},
                         {"name", "Asha Admin"},
                         {"phone", "+919800000001"},
