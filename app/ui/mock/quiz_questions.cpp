@@ -4,6 +4,7 @@
 #include "core/config/app_const.h"
 #include "core/config/navigator.h"
 #include "core/mock_test/mock_provider.h"
+#include "ui/mock/quiz_layout.h"
 #include "ui/mock/quiz_option_row.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/my_text.h"
@@ -64,7 +65,6 @@ QString keyOf(const MockProvider &provider, int index)
 QuizQuestions::QuizQuestions(const MockTest &test, QWidget *parent)
     : QWidget(parent)
     , m_test(test)
-    , m_scroll(new QScrollArea)
     , m_progress(MyText::captions(QString(), {.size = 13, .color = QColor(0x6B, 0x72, 0x80)}))
     , m_question(
           MyText::title(QString(), {.size = 21, .width = QFont::DemiBold, .color = QColor(0x11, 0x18, 0x27)}))
@@ -86,6 +86,7 @@ QuizQuestions::QuizQuestions(const MockTest &test, QWidget *parent)
     m_options->setSpacing(10);
 
     auto *content = new QWidget;
+    m_scroll = QuizLayout::scrolling(content);
     content->setObjectName(u"questionContent"_s);
     content->setMaximumWidth(kMaxWidth);
     auto *column = new QVBoxLayout(content);
@@ -98,19 +99,8 @@ QuizQuestions::QuizQuestions(const MockTest &test, QWidget *parent)
     column->addWidget(m_optionsBox);
     column->addStretch(1);
 
-    auto *centring = new QWidget;
-    centring->setObjectName(u"questionScrollBody"_s);
-    auto *centred = new QHBoxLayout(centring);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addStretch(1);
-    centred->addWidget(content, 100);
-    centred->addStretch(1);
     m_scroll->setObjectName(u"questionScroll"_s);
-    m_scroll->setWidget(centring);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setStyleSheet(u"QScrollArea, QWidget#questionScrollBody { background: transparent; }"_s);
 
     m_previous->setObjectName(u"previous"_s);
     m_previous->setProperty("variant", u"outlined"_s);
@@ -142,16 +132,12 @@ QuizQuestions::QuizQuestions(const MockTest &test, QWidget *parent)
                          {.size = 12, .color = QColor(0x8A, 0x94, 0xA6), .align = Qt::AlignCenter});
     hint->setObjectName(u"keyHint"_s);
     controlColumn->addWidget(hint);
-    auto *controlRow = new QHBoxLayout;
-    controlRow->addStretch(1);
-    controlRow->addWidget(controls, 100);
-    controlRow->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_scroll, 1);
-    layout->addLayout(controlRow);
+    layout->addWidget(QuizLayout::centred(controls));
 
     connect(m_previous, &QPushButton::clicked, this, [] {
         if (MockProvider *provider = MockProvider::of())
@@ -241,10 +227,7 @@ void QuizQuestions::loadImage(const QString &url)
     ImageLoader::shared().load(QUrl(url), this, [this, url](const QImage &image) {
         if (url != m_imageUrl || image.isNull())
             return;
-        const QImage shown = image.height() > kImageHeight || image.width() > kMaxWidth
-            ? image.scaled(kMaxWidth, kImageHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : image;
-        m_image->setPixmap(QPixmap::fromImage(shown));
+        m_image->setPixmap(QPixmap::fromImage(QuizLayout::fitted(image, {kMaxWidth, kImageHeight})));
         m_image->show();
     });
 }

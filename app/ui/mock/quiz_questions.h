@@ -49,7 +49,7 @@ private:
     void loadImage(const QString &url);
 
     MockTest m_test;
-    QScrollArea *m_scroll;
+    QScrollArea *m_scroll = nullptr;
     QLabel *m_progress;
     QLabel *m_question;
     QLabel *m_image;

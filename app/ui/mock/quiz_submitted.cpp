@@ -2,7 +2,7 @@
 
 #include "core/mock_test/mock_provider.h"
 #include "ui/mock/mock_routes.h"
-#include "ui/mock/quiz_card_frame.h"
+#include "ui/mock/quiz_layout.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/my_text.h"
@@ -21,7 +21,7 @@ QuizSubmitted::QuizSubmitted(const MockTest &test, QWidget *parent)
     , m_viewResults(new QPushButton(u"View Results"_s))
 {
     setObjectName(u"QuizSubmitted"_s);
-    QVBoxLayout *column = QuizCardFrame::wrap(this);
+    QVBoxLayout *column = QuizLayout::card(this);
     auto *check = new QLabel;
     check->setObjectName(u"checkMark"_s);
     check->setPixmap(QIcon(u":/quenlo/mock/check_circle.svg"_s).pixmap(96, 96));

@@ -1,6 +1,6 @@
 #include "ui/mock/quiz_unreadable.h"
 
-#include "ui/mock/quiz_card_frame.h"
+#include "ui/mock/quiz_layout.h"
 #include "ui/theme/my_text.h"
 
 #include <QIcon>
@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 QuizUnreadable::QuizUnreadable(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"QuizUnreadable"_s);
-    QVBoxLayout *column = QuizCardFrame::wrap(this);
+    QVBoxLayout *column = QuizLayout::card(this);
     auto *icon = new QLabel;
     icon->setPixmap(QIcon(u":/quenlo/widgets/warning_outline.svg"_s).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);

@@ -1,7 +1,7 @@
 #include "ui/mock/quiz_window_view.h"
 
 #include "core/mock_test/mock_provider.h"
-#include "ui/mock/quiz_card_frame.h"
+#include "ui/mock/quiz_layout.h"
 #include "ui/mock/quiz_text.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/my_text.h"
@@ -28,7 +28,7 @@ QuizWindowView::QuizWindowView(const MockTest &test, const QString &heading, QWi
     , m_count(centred(MyText::subtitle(QString(), {.size = 16, .color = QColor(0x37, 0x41, 0x51)}),
                       u"questionCount"_s))
 {
-    m_column = QuizCardFrame::wrap(this);
+    m_column = QuizLayout::card(this);
     if (!heading.isEmpty()) {
         m_column->addWidget(
             centred(MyText::title(heading, {.size = 24, .color = QColor(0x11, 0x18, 0x27)}), u"heading"_s));

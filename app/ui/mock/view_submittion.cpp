@@ -2,6 +2,7 @@
 
 #include "ui/home/route_records.h"
 #include "ui/mock/mock_routes.h"
+#include "ui/mock/quiz_layout.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/theme/my_text.h"
 #include "ui/theme/top_bar.h"
@@ -36,10 +37,7 @@ QLabel *pictureOf(const QString &url)
     ImageLoader::shared().load(QUrl(url), picture, [guarded](const QImage &image) {
         if (!guarded || image.isNull())
             return;
-        guarded->setPixmap(QPixmap::fromImage(
-            image.height() > kImageHeight || image.width() > kMaxWidth
-                ? image.scaled(kMaxWidth, kImageHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                : image));
+        guarded->setPixmap(QPixmap::fromImage(QuizLayout::fitted(image, {kMaxWidth, kImageHeight})));
         guarded->show();
     });
     return picture;
@@ -121,18 +119,7 @@ ViewSubmittion::ViewSubmittion(const QList<QuizQuestion> &questions, const MyMoc
     }
     column->addStretch(1);
 
-    auto *body = new QWidget;
-    body->setObjectName(u"reviewBody"_s);
-    auto *centred = new QHBoxLayout(body);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addStretch(1);
-    centred->addWidget(content, 100);
-    centred->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(u"QScrollArea, QWidget#reviewBody { background: transparent; }"_s);
+    QScrollArea *scroll = QuizLayout::scrolling(content);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
