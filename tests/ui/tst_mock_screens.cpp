@@ -160,9 +160,10 @@ private Q_SLOTS:
     {
         auto *list = listScreen();
         QVERIFY(list);
-        MockTestCard *free = cardOf(list->list(), kFree);
-        MockTestCard *paid = cardOf(list->list(), kPaid);
-        QVERIFY(free && paid);
+        look(list, u"mock-list"_s);
+        MockTestCard *free = nullptr;
+        MockTestCard *paid = nullptr;
+        QTRY_VERIFY((free = cardOf(list->list(), kFree)) && (paid = cardOf(list->list(), kPaid)));
         QVERIFY(free->viewLabel() && !free->subscribeButton() && !free->deleteButton());
         QVERIFY(paid->subscribeButton() && !paid->viewLabel());
         for (MockTestCard *card : {free, paid})
@@ -170,7 +171,6 @@ private Q_SLOTS:
                 labelTexts(card).contains(card == free ? u"Subscribe for - ₹0"_s : u"Subscribe for - ₹49"_s));
         QVERIFY(!list->addButton()->isVisibleTo(list));
 
-        ScreenHarness::snap(list, u"mock-list"_s);
         click(paid);
         QTRY_COMPARE(m_ui->navigator.lastToast(), u"You don't have access to this content !"_s);
         QCOMPARE(m_ui->router.top(), list);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(quiz->upcoming()->startButton()->isEnabled());
         QCOMPARE(quiz->upcoming()->questionCount()->text(), u"Total Questions 3"_s);
         QVERIFY(!quiz->resultsButton()->isVisibleTo(quiz));
-        ScreenHarness::snap(quiz, u"mock-quiz-upcoming"_s);
+        look(quiz, u"mock-quiz-upcoming"_s);
         // Opening created the student's one attempt, "ongoing" as of then.
         const Json attempts = stored("my_mock_tests", kFree);
         QCOMPARE(attempts.size(), size_t(1));
@@ -284,7 +284,7 @@ private Q_SLOTS:
         click(view->optionRows()[3]);
         click(view->optionRows()[3]);
         QVERIFY(view->optionRows()[0]->isChecked() && !view->optionRows()[3]->isChecked());
-        ScreenHarness::snap(quiz, u"mock-quiz-question"_s);
+        look(quiz, u"mock-quiz-question"_s);
         click(view->nextButton());
 
         QTRY_VERIFY(view->questionLabel()->text().startsWith(u"Q3. "_s));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         click(view->submitButton());
         QTRY_COMPARE(quiz->currentView(), quiz->submitted());
         QCOMPARE(quiz->submitted()->scoreLabel()->text(), u"Score: 1.5 / 3"_s);
-        ScreenHarness::snap(quiz, u"mock-quiz-submitted"_s);
+        look(quiz, u"mock-quiz-submitted"_s);
         const Json attempt = stored("my_mock_tests", kTaken)[0];
         QCOMPARE(ScreenHarness::text(attempt, "status"), u"submitted"_s);
         QCOMPARE(ScreenHarness::text(attempt, "result"), u"1.5"_s);
@@ -329,7 +329,7 @@ private Q_SLOTS:
                      correct ? ViewSubmittion::correctColour() : ViewSubmittion::wrongColour());
         }
         QCOMPARE(review->optionLabels()[2][2]->text(), u"3 ) O(1)"_s);
-        ScreenHarness::snap(review, u"mock-review"_s);
+        look(review, u"mock-review"_s);
     }
 
     // The countdown grants the whole window and submits at zero, with the quiz screen long closed.
@@ -446,7 +446,7 @@ private Q_SLOTS:
             && quiz->upcoming()->startButton()->isVisibleTo(quiz)
             && quiz->upcoming()->startButton()->isEnabled();
         QVERIFY(!startable);
-        ScreenHarness::snap(quiz, u"mock-quiz-"_s + QString::fromLatin1(QTest::currentDataTag()));
+        look(quiz, u"mock-quiz-"_s + QString::fromLatin1(QTest::currentDataTag()));
     }
 
     // An administrator opens every test, deletes from the card and sees every user's result.
@@ -495,13 +495,14 @@ private Q_SLOTS:
         // The student's bought attempt (never taken) and the administrator's own.
         ResultRow *student = nullptr;
         QTRY_VERIFY(results->list()->builtCards().size() == 2);
+        look(results, u"mock-all-results"_s);
+        QTRY_VERIFY(results->list()->builtCards().size() == 2);
         for (QWidget *card : results->list()->builtCards())
             if (auto *row = qobject_cast<ResultRow *>(card); row && row->attempt().userId() == kStudent)
                 student = row;
         QVERIFY(student);
         QTRY_COMPARE(student->nameLabel()->text(), u"Asha"_s);
         QCOMPARE(student->detailLabel()->text(), u"+919876500021\nScore : N/A/3"_s);
-        ScreenHarness::snap(results, u"mock-all-results"_s);
         click(student);
         QTRY_VERIFY(m_ui->top<ViewSubmittion>());
     }
@@ -553,8 +554,10 @@ private:
         auto *screen = m_ui->top<MockTestScreen>();
         if (!screen)
             return nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(cardOf(screen->list(), kFree) && cardOf(screen->list(), kPaid), 10000);
-        return screen;
+        // Both first cards are built once the first page is in.
+        const bool loaded = QTest::qWaitFor(
+            [screen] { return cardOf(screen->list(), kFree) && cardOf(screen->list(), kPaid); }, 10000);
+        return loaded ? screen : nullptr;
     }
 
     QuizScreen *openQuiz(const QString &id)
@@ -562,6 +565,19 @@ private:
         const Json test = m_ui->service.getJson(u"rest/mock_tests/"_s + id).value("data", Json::object());
         m_ui->show(MockRoutes::quiz(MockTest::fromJson(test)));
         return m_ui->top<QuizScreen>();
+    }
+
+    // Keeps pictures of the screen at 1280 and 800 pixels wide when QUENLO_SCREENSHOTS names a folder.
+    void look(QWidget *screen, const QString &name)
+    {
+        if (qEnvironmentVariableIsEmpty("QUENLO_SCREENSHOTS"))
+            return;
+        const QSize size = m_ui->router.size();
+        m_ui->router.resize(1280, 720);
+        ScreenHarness::snap(screen, name);
+        m_ui->router.resize(800, 720);
+        ScreenHarness::snap(screen, name + u"-800"_s);
+        m_ui->router.resize(size);
     }
 
     // Where a key press goes: the focused widget, which is inside the quiz screen.
