@@ -525,7 +525,8 @@ private:
     bool putQuestion(const QString &testId, int n, const char *question, const char *options,
                      const char *correct)
     {
-        const QString id = testId.left(30) + u"%1"_s.arg(n, 6, 10, QLatin1Char('0'));
+        // Unique per test: the test's own last digits, then the question's number.
+        const QString id = testId.left(24) + testId.right(6) + u"%1"_s.arg(n, 6, 10, QLatin1Char('0'));
         return m_ui->service.put(u"quiz_questions"_s, id,
                                  {{"id", s(id)},
                                   {"test_id", s(testId)},
