@@ -26,6 +26,7 @@
 #include "ui/app/confirm_dialog_view.h"
 #include "ui/app/main_app.h"
 #include "ui/home/home_routes.h"
+#include "ui/mock/mock_routes.h"
 #include "ui/navigation/router_view.h"
 #include "ui/navigation/screen_factory.h"
 #include "ui/study/study_routes.h"
@@ -74,12 +75,36 @@ std::optional<Record> first(const Record &kind, Json filter)
     return page.data.constFirst();
 }
 
+// The mock test screens drawn with the demo's first test: its quiz, every
+// result, and the review of an attempt answered partly right.
+void addMockSamples(QHash<QString, Route> &samples)
+{
+    const std::optional<MockTest> test = first(MockTest{}, Json::object());
+    if (!test)
+        return;
+    QCoro::Task<PaginateRespModel<QuizQuestion>> pending =
+        QuizQuestion{}.list(1, 100, Json{{"test_id", test->id().toStdString()}});
+    const QList<QuizQuestion> questions = QCoro::waitFor(std::move(pending)).data;
+    samples.insert(MockRoutes::quizName(), MockRoutes::quiz(*test));
+    samples.insert(MockRoutes::viewAllResultsName(), MockRoutes::viewAllResults(*test, questions));
+    MyMockTest::Answers answers;
+    for (int i = 0; i < questions.size(); ++i)
+        answers.insert(i, QList<int>{i % 2});
+    MyMockTest::Changes answered;
+    answered.testId = test->id();
+    answered.status = u"submitted"_s;
+    answered.answers = answers;
+    samples.insert(MockRoutes::viewSubmissionName(),
+                   MockRoutes::viewSubmission(questions, MyMockTest{}.copyWith(answered)));
+}
+
 // The catalogue pages drawn with the service's records: the department of a
 // semester that has a live class, its course, the semester, the live class,
 // and another semester of the department (as one the user may not hold).
 QHash<QString, Route> catalogueSamples(std::optional<Route> *otherSemester)
 {
     QHash<QString, Route> samples;
+    addMockSamples(samples);
     const std::optional<LiveClass> live = first(LiveClass{}, Json::object());
     if (!live)
         return samples;

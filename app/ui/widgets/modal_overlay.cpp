@@ -52,6 +52,19 @@ void ModalOverlay::done(int result)
     deleteLater();
 }
 
+bool ModalOverlay::event(QEvent *event)
+{
+    // Escape belongs to the dialog: the window's back shortcut must not close the screen beneath it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Back) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
