@@ -110,7 +110,9 @@ private:
     void fillTest(CreateMockTest *form, const QDateTime &start, const QDateTime &end)
     {
         QTest::keyClicks(form->nameField()->edit(), u"Thermodynamics weekly"_s);
-        QTest::keyClicks(form->descriptionField(), u"Laws of thermodynamics.\nTwenty minutes."_s);
+        QTest::keyClicks(form->descriptionField(), u"Laws of thermodynamics."_s);
+        QTest::keyClick(form->descriptionField(), Qt::Key_Return);
+        QTest::keyClicks(form->descriptionField(), u"Twenty minutes."_s);
         QTest::keyClicks(form->negativeMarksField()->edit(), u"0.25"_s);
         QTest::keyClicks(form->feeField()->edit(), u"99"_s);
         chooseTime(form, form->startButton(), start);
@@ -235,7 +237,7 @@ private Q_SLOTS:
         QStringList order;
         for (const ServiceSpy::Request &request : m_spy->requests())
             if (request.method == "PUT")
-                order.append(QString::fromLatin1(request.path.section('/', -2)));
+                order.append(QString::fromLatin1(request.path).section(u'/', -2));
         QStringList expected;
         for (const QuizQuestion &question : pending)
             expected.append(u"quiz_questions/"_s + question.id());

@@ -237,8 +237,10 @@ QCoro::Task<void> CreateMockTest::loadQuestions()
 {
     QPointer<CreateMockTest> self(this);
     BusyOverlay::hold(this, this);
-    const PaginateRespModel<QuizQuestion> page =
-        co_await QuizQuestion().list(1, 100, Json{{"test_id", jsonread::toStd(m_editing->id())}});
+    // Assigned, not braced: g++ 12 cannot compile a braced list inside a coroutine.
+    Json filter = Json::object();
+    filter["test_id"] = jsonread::toStd(m_editing->id());
+    const PaginateRespModel<QuizQuestion> page = co_await QuizQuestion().list(1, 100, std::move(filter));
     if (!self)
         co_return;
     BusyOverlay::release(this, this);
