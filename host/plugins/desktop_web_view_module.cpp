@@ -11,6 +11,7 @@ struct Module
     QString path;
     bool tried = false;
     QuenloCreateWebView entry = nullptr;
+    QuenloCreateWebCheckout checkoutEntry = nullptr;
 };
 
 Module &module()
@@ -64,6 +65,7 @@ QuenloCreateWebView load()
         return nullptr;
     }
     m.entry = reinterpret_cast<QuenloCreateWebView>(library.resolve(QUENLO_WEB_VIEW_ENTRY));
+    m.checkoutEntry = reinterpret_cast<QuenloCreateWebCheckout>(library.resolve(QUENLO_WEB_CHECKOUT_ENTRY));
     if (!m.entry)
         std::fprintf(stderr, "qn: %s has no entry %s\n", qPrintable(m.path), QUENLO_WEB_VIEW_ENTRY);
     return m.entry;
@@ -100,4 +102,12 @@ WebView *DesktopWebViewModule::create(QWidget *parent)
     WebView *view = entry ? entry(parent) : nullptr;
     madeOne = view != nullptr;
     return view;
+}
+
+PaymentCheckout *DesktopWebViewModule::createCheckout(QWidget *window, const QString &scriptUrl)
+{
+    LateSetUpNotices quiet;
+    load();
+    const QuenloCreateWebCheckout entry = module().checkoutEntry;
+    return entry ? entry(window, scriptUrl.toUtf8().constData()) : nullptr;
 }
