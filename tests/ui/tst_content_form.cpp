@@ -158,6 +158,7 @@ private Q_SLOTS:
         m_ui->reset(QString::fromLatin1(QTest::currentTestFunction()));
         useStore(m_ftp.password());
         m_platform.filePicker.answers.clear();
+        m_platform.filePicker.asked.clear();
         SharedPreferencesServices::setUid(kAdmin);
         SharedPreferencesServices::setIsLoggedIn(true);
         QCoro::waitFor(m_ui->auth->getUser());

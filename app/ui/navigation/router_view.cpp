@@ -35,8 +35,9 @@ RouterView::~RouterView()
     const QList<Page> pages = m_pages;
     m_pages.clear();
     for (const Page &page : pages) {
-        Q_EMIT page.completion->done(QVariant());
-        delete page.completion;
+        // Outlives the stack until the awaiter has heard.
+        page.completion->setParent(nullptr);
+        page.completion->finish(QVariant());
     }
 }
 
@@ -97,8 +98,7 @@ PageCompletion *RouterView::add(QWidget *screen)
         for (int i = 0; i < m_pages.size(); ++i) {
             if (m_pages[i].completion == completion) {
                 m_pages.removeAt(i);
-                Q_EMIT completion->done(QVariant());
-                completion->deleteLater();
+                completion->finish(QVariant());
                 Q_EMIT topChanged(top());
                 return;
             }
@@ -117,8 +117,7 @@ void RouterView::remove(int index, const QVariant &result)
         page.widget->hide();
         page.widget->deleteLater();
     }
-    Q_EMIT page.completion->done(result);
-    page.completion->deleteLater();
+    page.completion->finish(result);
 }
 
 QCoro::Task<QVariant> RouterView::await(PageCompletion *completion)
