@@ -123,8 +123,8 @@ UsersScreen::UsersScreen(QWidget *parent)
         reload();
     });
     connect(m_searchBy, &QComboBox::activated, this, [this](int index) {
-        const QString column = m_searchBy->itemData(index).toString();
-        m_query.searchColumn = column.isEmpty() ? u"name"_s : column;
+        const QString searchColumn = m_searchBy->itemData(index).toString();
+        m_query.searchColumn = searchColumn.isEmpty() ? u"name"_s : searchColumn;
         clearDepartment();
         reload();
     });
