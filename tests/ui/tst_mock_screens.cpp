@@ -29,6 +29,7 @@
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/top_bar.h"
 #include "ui/widgets/paged_list.h"
+#include "ui/widgets/toast.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -171,8 +172,11 @@ private Q_SLOTS:
                 labelTexts(card).contains(card == free ? u"Subscribe for - ₹0"_s : u"Subscribe for - ₹49"_s));
         QVERIFY(!list->addButton()->isVisibleTo(list));
 
+        // The refusal is the navigation stack's own notice over the window, not a request to core.
         click(paid);
-        QTRY_COMPARE(m_ui->navigator.lastToast(), u"You don't have access to this content !"_s);
+        Toast *refusal = nullptr;
+        QTRY_VERIFY((refusal = Toast::current(list)) && refusal->isVisible());
+        QCOMPARE(refusal->text(), u"You don't have access to this content !"_s);
         QCOMPARE(m_ui->router.top(), list);
 
         click(free);
