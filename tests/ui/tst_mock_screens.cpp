@@ -26,6 +26,7 @@
 #include "ui/mock/result_row.h"
 #include "ui/mock/view_all_results.h"
 #include "ui/mock/view_submittion.h"
+#include "ui/navigation/screen_factory.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/top_bar.h"
 #include "ui/widgets/paged_list.h"
@@ -343,7 +344,9 @@ private Q_SLOTS:
         QVERIFY(putTest(id, "Sprint", inSeconds(-5), inSeconds(25), true, 0, 0));
         QVERIFY(putQuestion(id, 1, "Two plus two", "3,4", "1"));
         m_mock->setTickInterval(std::chrono::milliseconds(40));
-        QuizScreen *quiz = openQuiz(id);
+        // Over the test list, as a student reaches it: a root page cannot be closed.
+        m_ui->show(HomeRoutes::mockTests());
+        QuizScreen *quiz = openQuiz(id, Opening::OverTop);
         QTRY_COMPARE(quiz->currentView(), quiz->upcoming());
         click(quiz->upcoming()->startButton());
         QTRY_COMPARE(quiz->currentView(), quiz->questions());
@@ -565,10 +568,16 @@ private:
         return loaded ? screen : nullptr;
     }
 
-    QuizScreen *openQuiz(const QString &id)
+    enum class Opening { AsOnlyPage, OverTop };
+
+    QuizScreen *openQuiz(const QString &id, Opening opening = Opening::AsOnlyPage)
     {
         const Json test = m_ui->service.getJson(u"rest/mock_tests/"_s + id).value("data", Json::object());
-        m_ui->show(MockRoutes::quiz(MockTest::fromJson(test)));
+        const Route route = MockRoutes::quiz(MockTest::fromJson(test));
+        if (opening == Opening::OverTop)
+            m_ui->router.push(ScreenFactory::create(route));
+        else
+            m_ui->show(route);
         return m_ui->top<QuizScreen>();
     }
 
