@@ -160,8 +160,12 @@ private Q_SLOTS:
     // and refuses to open; the one open test shows the start button.
     void freeTestOpensPaidTestIsRefused()
     {
+        m_ui->router.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_ui->router));
         auto *list = listScreen();
         QVERIFY(list);
+        // No part of the screen opened as a window of its own and took the keys away.
+        QCOMPARE(QApplication::activeWindow(), &m_ui->router);
         look(list, u"mock-list"_s);
         MockTestCard *free = nullptr;
         MockTestCard *paid = nullptr;
@@ -368,7 +372,7 @@ private Q_SLOTS:
         UiNavigator dialogs(&m_ui->router);
         AppConst::setNavKey(&dialogs);
         const auto restore = qScopeGuard([this] { AppConst::setNavKey(&m_ui->navigator); });
-        QApplication::setActiveWindow(&m_ui->router);
+        m_ui->router.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_ui->router));
 
         QuizScreen *quiz = openQuiz(kKeys);
