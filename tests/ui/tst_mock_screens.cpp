@@ -26,9 +26,11 @@
 #include "ui/mock/result_row.h"
 #include "ui/mock/view_all_results.h"
 #include "ui/mock/view_submittion.h"
+#include "ui/navigation/screen_factory.h"
 #include "ui/navigation/w_router_pp.h"
 #include "ui/theme/top_bar.h"
 #include "ui/widgets/paged_list.h"
+#include "ui/widgets/toast.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -158,8 +160,12 @@ private Q_SLOTS:
     // and refuses to open; the one open test shows the start button.
     void freeTestOpensPaidTestIsRefused()
     {
+        m_ui->router.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_ui->router));
         auto *list = listScreen();
         QVERIFY(list);
+        // No part of the screen opened as a window of its own and took the keys away.
+        QCOMPARE(QApplication::activeWindow(), &m_ui->router);
         look(list, u"mock-list"_s);
         MockTestCard *free = nullptr;
         MockTestCard *paid = nullptr;
@@ -171,8 +177,11 @@ private Q_SLOTS:
                 labelTexts(card).contains(card == free ? u"Subscribe for - ₹0"_s : u"Subscribe for - ₹49"_s));
         QVERIFY(!list->addButton()->isVisibleTo(list));
 
+        // The refusal is the navigation stack's own notice over the window, not a request to core.
         click(paid);
-        QTRY_COMPARE(m_ui->navigator.lastToast(), u"You don't have access to this content !"_s);
+        Toast *refusal = nullptr;
+        QTRY_VERIFY((refusal = Toast::current(list)) && refusal->isVisible());
+        QCOMPARE(refusal->text(), u"You don't have access to this content !"_s);
         QCOMPARE(m_ui->router.top(), list);
 
         click(free);
@@ -339,7 +348,9 @@ private Q_SLOTS:
         QVERIFY(putTest(id, "Sprint", inSeconds(-5), inSeconds(25), true, 0, 0));
         QVERIFY(putQuestion(id, 1, "Two plus two", "3,4", "1"));
         m_mock->setTickInterval(std::chrono::milliseconds(40));
-        QuizScreen *quiz = openQuiz(id);
+        // Over the test list, as a student reaches it: a root page cannot be closed.
+        m_ui->show(HomeRoutes::mockTests());
+        QuizScreen *quiz = openQuiz(id, Opening::OverTop);
         QTRY_COMPARE(quiz->currentView(), quiz->upcoming());
         click(quiz->upcoming()->startButton());
         QTRY_COMPARE(quiz->currentView(), quiz->questions());
@@ -361,7 +372,7 @@ private Q_SLOTS:
         UiNavigator dialogs(&m_ui->router);
         AppConst::setNavKey(&dialogs);
         const auto restore = qScopeGuard([this] { AppConst::setNavKey(&m_ui->navigator); });
-        QApplication::setActiveWindow(&m_ui->router);
+        m_ui->router.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_ui->router));
 
         QuizScreen *quiz = openQuiz(kKeys);
@@ -561,10 +572,16 @@ private:
         return loaded ? screen : nullptr;
     }
 
-    QuizScreen *openQuiz(const QString &id)
+    enum class Opening { AsOnlyPage, OverTop };
+
+    QuizScreen *openQuiz(const QString &id, Opening opening = Opening::AsOnlyPage)
     {
         const Json test = m_ui->service.getJson(u"rest/mock_tests/"_s + id).value("data", Json::object());
-        m_ui->show(MockRoutes::quiz(MockTest::fromJson(test)));
+        const Route route = MockRoutes::quiz(MockTest::fromJson(test));
+        if (opening == Opening::OverTop)
+            m_ui->router.push(ScreenFactory::create(route));
+        else
+            m_ui->show(route);
         return m_ui->top<QuizScreen>();
     }
 

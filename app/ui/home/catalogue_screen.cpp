@@ -62,9 +62,10 @@ QWidget *CatalogueScreen::makeHeader(const QString &title, const QString &captio
     QLabel *description = MyText::captions(caption, {.size = 13, .color = QColor(0x6B, 0x72, 0x80)});
     description->setObjectName(u"pageCaption"_s);
     description->setWordWrap(true);
-    description->setVisible(!caption.isEmpty());
     layout->addWidget(heading);
     layout->addWidget(description);
+    // Only once it has a parent: shown before, the label would open as a window of its own.
+    description->setVisible(!caption.isEmpty());
     if (column)
         *column = layout;
     return header;

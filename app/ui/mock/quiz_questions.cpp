@@ -35,12 +35,15 @@ QCoro::Task<void> confirmAndSubmit(QPointer<QuizQuestions> view, MockTest test, 
         co_return;
     // The question takes the focus; the keys must work again once it is answered.
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    const bool yes = co_await navigator->confirm(ConfirmDialog{
+    // A named local, not a temporary inside the co_await: GCC 12 destroys such
+    // a temporary aggregate twice, releasing its strings' shared data once too often.
+    ConfirmDialog question{
         u"Submit Test ?"_s,
         u"You have answered %1 of %2 questions. Once submitted, your answers cannot be changed."_s
             .arg(answered)
             .arg(total),
-        u"Submit"_s, u"Keep Answering"_s});
+        u"Submit"_s, u"Keep Answering"_s};
+    const bool yes = co_await navigator->confirm(std::move(question));
     if (!view)
         co_return;
     if (focus)
