@@ -76,6 +76,22 @@ class CoroutineParameters(unittest.TestCase):
             """})
         self.assertEqual((status, found), (0, set()))
 
+    def test_braced_temporaries_inside_co_await_are_reported(self):
+        status, found = run_check("check-coroutine-params", {"app/core/ask.cpp": """\
+            QCoro::Task<bool> ask(Navigator *navigator, QString message)
+            {
+                const bool yes = co_await navigator->confirm(
+                    ConfirmDialog{u"Title"_s, std::move(message)});
+                const auto page = co_await Note{}.list(1, 50, Json{{"chapter_id", 1}});
+                ConfirmDialog named{u"Title"_s, message};
+                co_await navigator->confirm(std::move(named));
+                co_await run([this] { go(); }, QString("{"));
+                co_return yes;
+            }
+            """})
+        self.assertEqual(status, 1)
+        self.assertEqual(found, {"app/core/ask.cpp:4", "app/core/ask.cpp:5"})
+
 
 class Includes(unittest.TestCase):
     # Headers that exist in the tree, so that a layered path names a real file.

@@ -198,7 +198,8 @@ QCoro::Task<void> AuthController::signIn(QString phone, QString password)
 
 QCoro::Task<std::optional<QList<UserModel>>> AuthController::accountsWithPhone(QString phone)
 {
-    const auto found = co_await UserModel{}.list(1, 1, Json::object(), {}, phoneWhere(phone));
+    const UserModel users;
+    const auto found = co_await users.list(1, 1, Json::object(), {}, phoneWhere(phone));
     if (!answered(found)) {
         onNoAnswer(found.transportFailure);
         co_return std::nullopt;
@@ -210,7 +211,8 @@ QCoro::Task<void> AuthController::completeWithPassword(QString phone, QString pa
 {
     // The service verifies the password; it is never compared or kept here.
     const Json wheres = accountWhere(phone, password);
-    const auto match = co_await UserModel{}.list(1, 1, Json::object(), {}, wheres);
+    const UserModel users;
+    const auto match = co_await users.list(1, 1, Json::object(), {}, wheres);
     if (!answered(match)) {
         onNoAnswer(match.transportFailure);
         co_return;
@@ -246,8 +248,8 @@ QCoro::Task<void> AuthController::signUp(QString phone, QString password)
         fresh.college = u"NA"_s;
         fresh.university = u"NA"_s;
         fresh.type = u"student"_s;
-        const RespModel<UserModel> saved =
-            co_await UserModel{}.copyWith(SharedPreferencesServices::deviceUuid(), fresh).createOrUpdate();
+        const UserModel record = UserModel{}.copyWith(SharedPreferencesServices::deviceUuid(), fresh);
+        const RespModel<UserModel> saved = co_await record.createOrUpdate();
         if (!saved.details) {
             // Nothing was stored on the service: stop before anything is stored here.
             Log::warning(u"Sign-up not saved: "_s + saved.message);

@@ -79,8 +79,10 @@ QCoro::Task<bool> HomeProvider::confirmDelete(QString message)
         Log::warning(u"No navigator to confirm a deletion; nothing deleted"_s);
         co_return false;
     }
-    co_return co_await navigator->confirm(
-        ConfirmDialog{u"Confirm Delete ?"_s, std::move(message), u"Delete"_s, u"Cancel"_s});
+    // A named local, not a temporary inside the co_await: GCC 12 destroys such
+    // a temporary aggregate twice, releasing its strings' shared data once too often.
+    ConfirmDialog question{u"Confirm Delete ?"_s, std::move(message), u"Delete"_s, u"Cancel"_s};
+    co_return co_await navigator->confirm(std::move(question));
 }
 
 void HomeProvider::setLoading(bool loading)
@@ -430,9 +432,10 @@ QCoro::Task<void> HomeProvider::deleteSubscriptions(Semester semester)
         Log::warning(u"No navigator to confirm a deletion; nothing deleted"_s);
         co_return;
     }
-    const bool confirmed = co_await navigator->confirm(
-        ConfirmDialog{u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s,
-                      u"Delete"_s, u"Cancel"_s});
+    // Named first, for the reason given in confirmDelete.
+    ConfirmDialog question{u"Confirm Delete ?"_s, u"Are you sure you want to delete all subscriptions?"_s,
+                           u"Delete"_s, u"Cancel"_s};
+    const bool confirmed = co_await navigator->confirm(std::move(question));
     if (!confirmed)
         co_return;
     DetachedTask::start(deleteAllOf(semester.id()),

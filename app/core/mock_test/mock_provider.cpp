@@ -142,7 +142,8 @@ QCoro::Task<> MockProvider::get(MockTest test)
     QPointer<MockProvider> self(this);
     QList<QuizQuestion> questions;
     try {
-        auto page = co_await QuizQuestion{}.list(1, 100, questionsFilter(test.id()));
+        const QuizQuestion questionKind;
+        auto page = co_await questionKind.list(1, 100, questionsFilter(test.id()));
         questions = std::move(page.data);
     } catch (...) {
         Log::error(u"Questions of test "_s + test.id() + u" could not be read: "_s
@@ -162,7 +163,8 @@ QCoro::Task<MockProvider::AttemptRead> MockProvider::readAttempt(QString testId)
 {
     AttemptRead read;
     try {
-        const auto page = co_await MyMockTest{}.list(1, 10, attemptFilter(userId(), testId));
+        const MyMockTest attemptKind;
+        const auto page = co_await attemptKind.list(1, 10, attemptFilter(userId(), testId));
         // A page numbered 0 is what a request that got no answer decodes to.
         read.answered = page.currentPage != 0;
         if (!page.data.isEmpty())

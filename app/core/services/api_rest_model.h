@@ -8,7 +8,10 @@
 // Operations are called on an instance; for list() an empty record merely
 // selects the endpoint and the decoder:
 //
-//     const auto page = co_await Note{}.list(1, 50, Json{{"chapter_id", id}});
+//     const Note notes;
+//     const auto page = co_await notes.list(1, 50, chapterFilter);
+//
+// (named first: g++ 12 destroys a braced temporary inside co_await twice).
 //
 // The operations never throw remote failures at their callers; they return an
 // envelope whose `details` tells success apart (see the table in
