@@ -57,16 +57,16 @@ std::string s(const QString &text)
 // What the form is told to type, tick and choose.
 struct Fill
 {
-    QString name;
-    QString description;
-    QString price;
-    QString meetLink;
+    QString name = {};
+    QString description = {};
+    QString price = {};
+    QString meetLink = {};
     int month = 0; // 0: leave the selector alone
     bool free = false;
     bool sharable = false;
-    QString pickMedia; // a file the picker answers with
-    QString mediaLink; // text typed into the media box's link field
-    QString videoLink;
+    QString pickMedia = {}; // a file the picker answers with
+    QString mediaLink = {}; // text typed into the media box's link field
+    QString videoLink = {};
 };
 
 } // namespace

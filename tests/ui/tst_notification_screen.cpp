@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(NotificationCard::dateText(createdAt), shown);
         const NotificationCard card(
             NotificationModel::fromJson(
-                {{"id", "x"}, {"title", "t"}, {"type", "other"}, {"created_at", createdAt.toStdString()}}),
+                Json{{"id", "x"}, {"title", "t"}, {"type", "other"}, {"created_at", createdAt.toStdString()}}),
             {}, {});
         QCOMPARE(card.dateLabel()->isVisibleTo(&card), !shown.isEmpty());
     }

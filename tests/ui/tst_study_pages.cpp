@@ -666,8 +666,8 @@ private:
     {
         auto *page = qobject_cast<ChaptersPage *>(
             m_ui->show(HomeRoutes::chapters(semester(), department(), subject(subjectId))));
-        if (page)
-            QTest::qWaitFor([page] { return !page->loading(); }, 10000);
+        if (page && !QTest::qWaitFor([page] { return !page->loading(); }, 10000))
+            qWarning("the chapters page was still loading after 10 s");
         return page;
     }
 
