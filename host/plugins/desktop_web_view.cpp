@@ -83,7 +83,7 @@ QWebEngineProfile *documentProfile()
 
 } // namespace
 
-void DesktopWebView::prepareEngine()
+DesktopWebView *DesktopWebView::create(QWidget *parent)
 {
     // The host leaves Qt::AA_ShareOpenGLContexts unset so that start-up makes
     // no OpenGL context; the engine makes the shared one now, before its first
@@ -93,11 +93,6 @@ void DesktopWebView::prepareEngine()
         return true;
     }();
     Q_UNUSED(engineReady);
-}
-
-DesktopWebView *DesktopWebView::create(QWidget *parent)
-{
-    prepareEngine();
     auto *view = new QWebEngineView(parent);
     auto *page = new DocumentPage(documentProfile(), view);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -11,7 +11,6 @@ struct Module
     QString path;
     bool tried = false;
     QuenloCreateWebView entry = nullptr;
-    QuenloCreateWebCheckout checkoutEntry = nullptr;
 };
 
 Module &module()
@@ -65,7 +64,6 @@ QuenloCreateWebView load()
         return nullptr;
     }
     m.entry = reinterpret_cast<QuenloCreateWebView>(library.resolve(QUENLO_WEB_VIEW_ENTRY));
-    m.checkoutEntry = reinterpret_cast<QuenloCreateWebCheckout>(library.resolve(QUENLO_WEB_CHECKOUT_ENTRY));
     if (!m.entry)
         std::fprintf(stderr, "qn: %s has no entry %s\n", qPrintable(m.path), QUENLO_WEB_VIEW_ENTRY);
     return m.entry;
@@ -102,12 +100,4 @@ WebView *DesktopWebViewModule::create(QWidget *parent)
     WebView *view = entry ? entry(parent) : nullptr;
     madeOne = view != nullptr;
     return view;
-}
-
-PaymentCheckout *DesktopWebViewModule::createCheckout(QWidget *window, const QString &scriptUrl)
-{
-    LateSetUpNotices quiet;
-    load();
-    const QuenloCreateWebCheckout entry = module().checkoutEntry;
-    return entry ? entry(window, scriptUrl.toUtf8().constData()) : nullptr;
 }

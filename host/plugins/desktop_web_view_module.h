@@ -9,7 +9,6 @@
 
 class QWidget;
 class WebView;
-class PaymentCheckout;
 
 class DesktopWebViewModule
 {
@@ -23,15 +22,10 @@ public:
     // A web view inside parent, owned by parent; nullptr (with the reason on
     // stderr, once) when the module cannot be loaded.
     static WebView *create(QWidget *parent);
-    // The gateway's web checkout over window, opening the checkout script at
-    // scriptUrl; the caller owns it. Nullptr when the module cannot be loaded.
-    static PaymentCheckout *createCheckout(QWidget *window, const QString &scriptUrl);
 };
 
 // The module's entry, resolved by name.
 extern "C" {
 typedef WebView *(*QuenloCreateWebView)(QWidget *parent);
-typedef PaymentCheckout *(*QuenloCreateWebCheckout)(QWidget *window, const char *scriptUrl);
 }
-#define QUENLO_WEB_CHECKOUT_ENTRY "quenlo_create_web_checkout"
 #define QUENLO_WEB_VIEW_ENTRY "quenlo_create_web_view"
