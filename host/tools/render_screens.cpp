@@ -36,7 +36,6 @@
 #include "ui/widgets/toast.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
