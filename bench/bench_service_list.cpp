@@ -194,8 +194,8 @@ int main(int argc, char **argv)
         }
         const Figures s = figuresOf(served);
         const Figures d = figuresOf(direct);
-        std::printf("%-30s %9.2f / %6.2f ms %9.2f / %6.2f ms %6.2fx  %s (%zu statements)\n", c.name, s.p50, s.p95,
-                    d.p50, d.p95, s.p50 / d.p50, c.target, c.statements.size());
+        std::printf("%-30s %9.2f / %6.2f ms %9.2f / %6.2f ms %6.2fx  %s (%zu statements)\n", c.name, s.p50,
+                    s.p95, d.p50, d.p95, s.p50 / d.p50, c.target, c.statements.size());
     }
     sqlite3_close_v2(db);
     return ok ? 0 : 1;

@@ -174,8 +174,8 @@ std::vector<std::string> Schema::ddl()
                     continue;
                 out.push_back("CREATE INDEX IF NOT EXISTS "
                               + sqlName("idx_" + t.name + "_" + filtered->name + "_" + reached->name) + " ON "
-                              + sqlName(t.name) + " (" + sqlName(filtered->name) + ", " + sqlName(reached->name)
-                              + ")");
+                              + sqlName(t.name) + " (" + sqlName(filtered->name) + ", "
+                              + sqlName(reached->name) + ")");
             }
         }
     }

@@ -147,7 +147,8 @@ QCoro::Task<void> fetchSample(DownloadService *downloads, DownloadRequest reques
 {
     const Result<QString> fetched = co_await downloads->downloadFile(std::move(request));
     if (!fetched)
-        std::fprintf(stderr, "qn-screens: a library sample was not downloaded: %s\n", qPrintable(fetched.error()));
+        std::fprintf(stderr, "qn-screens: a library sample was not downloaded: %s\n",
+                     qPrintable(fetched.error()));
 }
 
 void prepareLibrarySamples(QHash<QString, Route> *samples)
@@ -165,12 +166,13 @@ void prepareLibrarySamples(QHash<QString, Route> *samples)
         return;
     DownloadService *downloads = home->downloadService();
     if (const auto note = first(Note{}, Json::object()); note && !note->pdfLink().isEmpty())
-        QCoro::waitFor(fetchSample(downloads, {u""_s, u""_s, u"Computer Science"_s, note->description(),
-                                                u"Semester 1"_s, u"Data Structures"_s, note->pdfLink()}));
+        QCoro::waitFor(fetchSample(downloads,
+                                   {u""_s, u""_s, u"Computer Science"_s, note->description(), u"Semester 1"_s,
+                                    u"Data Structures"_s, note->pdfLink()}));
     if (const auto chapter = first(Chapter{}, Json::object()); chapter && !chapter->videoLink().isEmpty())
-        QCoro::waitFor(
-            fetchSample(downloads, {chapter->name(), u"Data Structures"_s, u"Computer Science"_s, u""_s,
-                                     u"Semester 1"_s, u"Data Structures"_s, chapter->videoLink()}));
+        QCoro::waitFor(fetchSample(downloads,
+                                   {chapter->name(), u"Data Structures"_s, u"Computer Science"_s, u""_s,
+                                    u"Semester 1"_s, u"Data Structures"_s, chapter->videoLink()}));
     for (const DownloadModel &download : downloads->getDownloads())
         if (!download.isPdf())
             samples->insert(StudyRoutes::downloadedVideoName(), StudyRoutes::downloadedVideo(download));
@@ -195,8 +197,8 @@ void addStudySamples(QHash<QString, Route> &samples)
     if (const auto note = first(Note{}, Json{{"chapter_id", chapter->id().toStdString()}}))
         samples.insert(StudyRoutes::viewNoteName(),
                        StudyRoutes::viewNote(DownloadRequest{chapter->name(), QString(), department->name(),
-                                                             note->description(), semester->name(), subject->name(),
-                                                             note->pdfLink()},
+                                                             note->description(), semester->name(),
+                                                             subject->name(), note->pdfLink()},
                                              note->share()));
 }
 

@@ -185,7 +185,8 @@ private Q_SLOTS:
         QTest::newRow("sort: empty sort_by is storage order")
             << u"chapters?subject_id=sub1&sort_by="_s << QStringList{u"ch1"_s, u"ch2"_s, u"ch3"_s};
         // Pages in the back half are read from the end: the same records in the same order.
-        QTest::newRow("page: back half, storage order") << u"chapters?per_page=1&page=3"_s << QStringList{u"ch3"_s};
+        QTest::newRow("page: back half, storage order")
+            << u"chapters?per_page=1&page=3"_s << QStringList{u"ch3"_s};
         QTest::newRow("page: last and partial, descending")
             << u"chapters?per_page=3&page=2&sort_by=-name"_s << QStringList{u"ch2"_s};
         QTest::newRow("page: back half, filtered")

@@ -214,8 +214,8 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QCOMPARE(NotificationCard::dateText(createdAt), shown);
         const NotificationCard card(
-            NotificationModel::fromJson(
-                Json{{"id", "x"}, {"title", "t"}, {"type", "other"}, {"created_at", createdAt.toStdString()}}),
+            NotificationModel::fromJson(Json{
+                {"id", "x"}, {"title", "t"}, {"type", "other"}, {"created_at", createdAt.toStdString()}}),
             {}, {});
         QCOMPARE(card.dateLabel()->isVisibleTo(&card), !shown.isEmpty());
     }

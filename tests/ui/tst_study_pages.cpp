@@ -37,8 +37,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QUuid>
 #include <QToolButton>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -86,7 +86,8 @@ class RecordingPdfView : public PdfView
 {
     Q_OBJECT
 public:
-    explicit RecordingPdfView(QWidget *parent) : PdfView(parent), m_widget(new QLabel(u"document"_s, parent)) {}
+    explicit RecordingPdfView(QWidget *parent) : PdfView(parent), m_widget(new QLabel(u"document"_s, parent))
+    {}
     QWidget *widget() const override { return m_widget; }
     bool open(const QByteArray &bytes) override
     {
@@ -199,20 +200,24 @@ private Q_SLOTS:
                      {"name", "Semester 3"},
                      {"price", 250},
                      {"subscription_month", 6}}));
-        for (const auto &[id, name] : {std::pair{kStructures, "Data Structures"}, std::pair{kPhysics, "Physics"},
-                                       std::pair{kChemistry, "Chemistry"}})
+        for (const auto &[id, name] : {std::pair{kStructures, "Data Structures"},
+                                       std::pair{kPhysics, "Physics"}, std::pair{kChemistry, "Chemistry"}})
             QVERIFY(put("subjects",
                         {{"id", s(id)},
                          {"semester_id", s(kSemester)},
                          {"name", name},
                          {"description", "Lectures and notes"}}));
         // Stored out of order: the page shows them by name.
-        QVERIFY(putChapter(kTrees, kStructures, "3. Trees", false, u"https://videos.example/watch?v=trees"_s));
-        QVERIFY(putChapter(kArrays, kStructures, "1. Arrays", true, media("arrays.mp4", "not really a video")));
-        QVERIFY(putChapter(kStacks, kStructures, "2. Stacks", false, u"https://videos.example/watch?v=stacks"_s));
+        QVERIFY(
+            putChapter(kTrees, kStructures, "3. Trees", false, u"https://videos.example/watch?v=trees"_s));
+        QVERIFY(
+            putChapter(kArrays, kStructures, "1. Arrays", true, media("arrays.mp4", "not really a video")));
+        QVERIFY(
+            putChapter(kStacks, kStructures, "2. Stacks", false, u"https://videos.example/watch?v=stacks"_s));
         QVERIFY(putChapter(kOptics, kPhysics, "1. Optics", false, media("optics.mp4", "video")));
         QVERIFY(putNote(1, kArrays, "Arrays notes", media("arrays.pdf", "%PDF-1.4 arrays"), true, false));
-        QVERIFY(putNote(2, kArrays, "Linked lists notes", media("lists.pdf", "%PDF-1.4 lists"), false, false));
+        QVERIFY(
+            putNote(2, kArrays, "Linked lists notes", media("lists.pdf", "%PDF-1.4 lists"), false, false));
         QVERIFY(putNote(3, kStacks, "Stacks notes", media("broken.pdf", "<html>not a document</html>"), false,
                         false));
         QVERIFY(putNote(4, QString(), "Model paper", media("paper.pdf", "%PDF-1.4 paper"), true, true));
@@ -270,7 +275,8 @@ private Q_SLOTS:
         QVERIFY(page->loading());
         QTRY_VERIFY(!page->loading());
         QCOMPARE(page->selectedTab(), DataType::Note);
-        QCOMPARE(descriptions(page), (QStringList{u"Arrays notes"_s, u"Linked lists notes"_s, u"Stacks notes"_s}));
+        QCOMPARE(descriptions(page),
+                 (QStringList{u"Arrays notes"_s, u"Linked lists notes"_s, u"Stacks notes"_s}));
         ScreenHarness::snap(m_ui->router.window(), u"chapters_notes"_s);
 
         QTest::mouseClick(page->tabButton(DataType::Chapter), Qt::LeftButton);
@@ -332,7 +338,8 @@ private Q_SLOTS:
         QCOMPARE(details->topBar()->title(), u"Data Structures"_s);
         QVERIFY(qobject_cast<VideoView *>(details->recordedClass()));
         QTRY_COMPARE(details->notes()->model()->rowCount(), 2);
-        QVERIFY(m_spy->requests().last().query.contains(QByteArray(QByteArray("chapter_id=") + kArrays.toLatin1())));
+        QVERIFY(m_spy->requests().last().query.contains(
+            QByteArray(QByteArray("chapter_id=") + kArrays.toLatin1())));
         QVERIFY(m_spy->requests().last().query.contains("per_page=50"));
         QTRY_VERIFY(details->notes()->card(0));
         auto *note = qobject_cast<NoteCard *>(details->notes()->card(0));
@@ -419,14 +426,19 @@ private Q_SLOTS:
         QVERIFY(video.openButton() && video.openButton()->isVisible());
         QCOMPARE(video.openButton()->text(), u"Open on Youtube"_s);
         QTest::mouseClick(video.openButton(), Qt::LeftButton);
-        QCOMPARE(m_platform->urlLauncher.opened, QList<QUrl>{QUrl(u"https://videos.example/watch?v=stacks"_s)});
+        QCOMPARE(m_platform->urlLauncher.opened,
+                 QList<QUrl>{QUrl(u"https://videos.example/watch?v=stacks"_s)});
     }
 
     // A kept class plays from its file, is never fetched again, and resumes where it stopped.
     void downloadedVideoPlaysFromItsFile()
     {
-        const DownloadRequest request{u"1. Arrays"_s, u"Data Structures"_s, u"Computer Engineering"_s, QString(),
-                                      u"Semester 3"_s, u"Data Structures"_s,
+        const DownloadRequest request{u"1. Arrays"_s,
+                                      u"Data Structures"_s,
+                                      u"Computer Engineering"_s,
+                                      QString(),
+                                      u"Semester 3"_s,
+                                      u"Data Structures"_s,
                                       m_ui->service.uploadsUrl() + u"arrays.mp4"_s};
         {
             VideoView video(request);
@@ -459,7 +471,8 @@ private Q_SLOTS:
     void noPlayerModuleSaysSo()
     {
         PlatformRegistry::setVideoPlayerFactory(nullptr);
-        VideoView video(DownloadRequest{{}, {}, {}, {}, {}, {}, m_ui->service.uploadsUrl() + u"optics.mp4"_s});
+        VideoView video(
+            DownloadRequest{{}, {}, {}, {}, {}, {}, m_ui->service.uploadsUrl() + u"optics.mp4"_s});
         video.show();
         PlatformRegistry::setVideoPlayerFactory([this](QWidget *parent) {
             auto *player = new RecordingVideoPlayer(parent);
@@ -491,7 +504,8 @@ private Q_SLOTS:
             QTest::mouseClick(card.shareButton(), Qt::LeftButton);
             QTRY_COMPARE(m_platform->share.texts, QStringList{record.pdfLink()});
         }
-        auto *viewer = qobject_cast<ViewNote *>(m_ui->show(StudyRoutes::viewNote(card.viewerRequest(), record.share())));
+        auto *viewer =
+            qobject_cast<ViewNote *>(m_ui->show(StudyRoutes::viewNote(card.viewerRequest(), record.share())));
         QCOMPARE(viewer->shareButton() != nullptr, shared);
     }
 
@@ -597,8 +611,8 @@ private Q_SLOTS:
     void keptNoteOpensWithTheServiceStopped()
     {
         const QString link = noteRecord(4).pdfLink();
-        const Result<QString> saved = fixtures::awaitResult(
-            m_ui->home->downloadService()->downloadFile(DownloadRequest{{}, {}, {}, u"Model paper"_s, {}, {}, link}));
+        const Result<QString> saved = fixtures::awaitResult(m_ui->home->downloadService()->downloadFile(
+            DownloadRequest{{}, {}, {}, u"Model paper"_s, {}, {}, link}));
         QVERIFY2(saved.ok(), qPrintable(saved.error()));
         const Note paper = noteRecord(4);
         QVERIFY(m_ui->service.stop(5000));
@@ -616,7 +630,8 @@ private:
                                  QString::fromStdString(record["id"].get<std::string>()), record);
     }
 
-    bool putChapter(const QString &id, const QString &subject, const char *name, bool free, const QString &video)
+    bool putChapter(const QString &id, const QString &subject, const char *name, bool free,
+                    const QString &video)
     {
         return put("chapters",
                    {{"id", s(id)},
@@ -628,7 +643,8 @@ private:
                     {"is_free", free ? 1 : 0}});
     }
 
-    bool putNote(int n, const QString &chapter, const char *description, const QString &link, bool share, bool mcq)
+    bool putNote(int n, const QString &chapter, const char *description, const QString &link, bool share,
+                 bool mcq)
     {
         return put("notes",
                    {{"id", s(noteId(n))},
@@ -674,10 +690,15 @@ private:
     ViewNote *openNote(int n) { return openNote(noteRecord(n)); }
     ViewNote *openNote(const Note &note)
     {
-        return qobject_cast<ViewNote *>(m_ui->show(StudyRoutes::viewNote(
-            DownloadRequest{{}, {}, u"Computer Engineering"_s, note.description(), u"Semester 3"_s,
-                            u"Data Structures"_s, note.pdfLink()},
-            note.share())));
+        return qobject_cast<ViewNote *>(
+            m_ui->show(StudyRoutes::viewNote(DownloadRequest{{},
+                                                             {},
+                                                             u"Computer Engineering"_s,
+                                                             note.description(),
+                                                             u"Semester 3"_s,
+                                                             u"Data Structures"_s,
+                                                             note.pdfLink()},
+                                             note.share())));
     }
 
     static QStringList descriptions(const ChaptersPage *page)

@@ -7,11 +7,11 @@
 // of the wrong JSON type fails the whole decode with DecodeError, which the
 // REST operations turn into their failure results).
 
+#include "core/models/json_view.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "core/models/json_view.h"
 
 #include <initializer_list>
 #include <optional>

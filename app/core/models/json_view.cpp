@@ -1,8 +1,7 @@
 #include "core/models/json_view.h"
 
-#include <rapidjson/document.h>
-
 #include <cstring>
+#include <rapidjson/document.h>
 
 bool JsonView::is_null() const
 {
@@ -134,7 +133,8 @@ std::optional<JsonView> JsonView::find(std::string_view key) const
     const rapidjson::Value *found = nullptr;
     for (auto it = m_parsed->MemberBegin(); it != m_parsed->MemberEnd(); ++it) {
         const rapidjson::Value &name = it->name;
-        if (name.GetStringLength() == key.size() && std::memcmp(name.GetString(), key.data(), key.size()) == 0)
+        if (name.GetStringLength() == key.size()
+            && std::memcmp(name.GetString(), key.data(), key.size()) == 0)
             found = &it->value;
     }
     if (!found)
@@ -188,7 +188,8 @@ Json JsonView::toJson() const
     case rapidjson::kObjectType: {
         Json out = Json::object();
         for (auto it = m_parsed->MemberBegin(); it != m_parsed->MemberEnd(); ++it)
-            out[std::string(it->name.GetString(), it->name.GetStringLength())] = JsonView::of(it->value).toJson();
+            out[std::string(it->name.GetString(), it->name.GetStringLength())] =
+                JsonView::of(it->value).toJson();
         return out;
     }
     }

@@ -11,13 +11,13 @@
 // decoder reads the same way from either tree. A view is only valid while its
 // tree lives.
 
-#include <nlohmann/json.hpp>
-#include <rapidjson/fwd.h>
-
 #include <QtGlobal>
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <optional>
+#include <rapidjson/fwd.h>
 #include <string>
 #include <string_view>
 

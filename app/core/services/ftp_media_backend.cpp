@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
+#include <dlfcn.h>
 #include <initializer_list>
 #include <memory>
 #include <new>

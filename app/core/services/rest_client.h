@@ -16,8 +16,8 @@
 // (TransportFailure's words), which the caller may show after "Error: ".
 
 #include "core/models/json_read.h"
-#include "core/services/response_body.h"
 #include "core/result.h"
+#include "core/services/response_body.h"
 
 #include <QByteArray>
 #include <QCoroTask>

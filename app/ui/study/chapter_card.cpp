@@ -54,7 +54,8 @@ ChapterCard::ChapterCard(const Semester &semester, const Department &department,
 QString ChapterCard::notesText(const Chapter &chapter)
 {
     const auto &notes = chapter.notes();
-    const auto count = std::count_if(notes.begin(), notes.end(), [](const Note &n) { return !n.id().isEmpty(); });
+    const auto count =
+        std::count_if(notes.begin(), notes.end(), [](const Note &n) { return !n.id().isEmpty(); });
     return QString::number(count) + u"+ Notes "_s;
 }
 

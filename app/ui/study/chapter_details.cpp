@@ -19,9 +19,9 @@ namespace {
 const bool registered = ScreenFactory::registerRoute(
     StudyRoutes::chapterDetailsName(),
     [](const Route &route) {
-        return new ChapterDetails(routeRecord<Semester>(route, "semester"),
-                                  routeRecord<Department>(route, "department"),
-                                  routeRecord<Subject>(route, "subject"), routeRecord<Chapter>(route, "chapter"));
+        return new ChapterDetails(
+            routeRecord<Semester>(route, "semester"), routeRecord<Department>(route, "department"),
+            routeRecord<Subject>(route, "subject"), routeRecord<Chapter>(route, "chapter"));
     },
     u"Chapter"_s);
 } // namespace
@@ -60,7 +60,9 @@ ChapterDetails::ChapterDetails(const Semester &semester, const Department &depar
 
     const std::string chapterId = chapter.id().toStdString();
     auto *model = new PagedRecords<Note>(
-        [chapterId](qint64 page) { return Note{}.list(page, kPageSize, Json{{"chapter_id", chapterId}}); },
+        [chapterId](qint64 page) {
+            return Note{}.list(page, kPageSize, Json{{"chapter_id", chapterId}});
+        },
         PagedListModel::EmptyPage::EndsList);
     m_notes = PagedList::of<Note>(
         model,

@@ -129,7 +129,8 @@ ChaptersPage::ChaptersPage(const Semester &semester, const Department &departmen
         MyText::title(subject.name(), {.size = 28, .width = QFont::Light, .color = QColor(0x11, 0x18, 0x27)});
     title->setObjectName(u"pageTitle"_s);
     title->setWordWrap(true);
-    QLabel *caption = MyText::captions(subject.description(), {.size = 13, .color = QColor(0x6B, 0x72, 0x80)});
+    QLabel *caption =
+        MyText::captions(subject.description(), {.size = 13, .color = QColor(0x6B, 0x72, 0x80)});
     caption->setObjectName(u"pageCaption"_s);
     caption->setWordWrap(true);
     caption->setVisible(!subject.description().isEmpty());
@@ -233,9 +234,9 @@ QCoro::Task<void> ChaptersPage::fetch(quint64 generation)
     QPointer<ChaptersPage> self(this);
     const std::string subjectId = m_subject.id().toStdString();
     Lists lists;
-    QCoro::Task<QList<Chapter>> chapters = firstPage<Chapter>(
-        Json{{"subject_id", subjectId}}, {Joint{u"notes"_s, u"notes.chapter_id"_s, u"chapters.id"_s}},
-        u"chapters.name"_s);
+    QCoro::Task<QList<Chapter>> chapters =
+        firstPage<Chapter>(Json{{"subject_id", subjectId}},
+                           {Joint{u"notes"_s, u"notes.chapter_id"_s, u"chapters.id"_s}}, u"chapters.name"_s);
     lists.chapters = co_await chapters;
     if (!self || generation != self->m_generation)
         co_return;
@@ -315,9 +316,10 @@ void ChaptersPage::showCards()
 
 void ChaptersPage::openForm()
 {
-    DetachedTask::start(runForm(HomeRoutes::contentFormWith(m_tab, Json{{"semester", m_semester.toJson()},
-                                                                          {"subject", m_subject.toJson()},
-                                                                          {"department", m_department.toJson()}})),
+    DetachedTask::start(runForm(HomeRoutes::contentFormWith(m_tab,
+                                                            Json{{"semester", m_semester.toJson()},
+                                                                 {"subject", m_subject.toJson()},
+                                                                 {"department", m_department.toJson()}})),
                         u"Opening the content form"_s);
 }
 

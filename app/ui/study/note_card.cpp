@@ -49,7 +49,8 @@ NoteCard::NoteCard(const Semester &semester, const Department &department, const
                                 : u"Open to read or keep offline"_s);
     row->addWidget(status, 0, Qt::AlignVCenter);
     if (note.share()) {
-        m_share = StudyCardParts::roundButton(u":/quenlo/study/share.svg"_s, u"Share link"_s, u"shareButton"_s);
+        m_share =
+            StudyCardParts::roundButton(u":/quenlo/study/share.svg"_s, u"Share link"_s, u"shareButton"_s);
         connect(m_share, &QToolButton::clicked, this, &NoteCard::share);
         row->addWidget(m_share, 0, Qt::AlignVCenter);
     }
@@ -68,7 +69,8 @@ DownloadRequest NoteCard::viewerRequest() const
 
 void NoteCard::open()
 {
-    WRouterPP::pushIf(this, StudyAccess::canRead(m_note), StudyRoutes::viewNote(viewerRequest(), m_note.share()));
+    WRouterPP::pushIf(this, StudyAccess::canRead(m_note),
+                      StudyRoutes::viewNote(viewerRequest(), m_note.share()));
 }
 
 void NoteCard::edit()

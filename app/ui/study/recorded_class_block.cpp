@@ -4,8 +4,8 @@
 #include "ui/study/study_access.h"
 #include "ui/study/video_view.h"
 
-QWidget *RecordedClassBlock::make(const Semester &semester, const Department &department, const Subject &subject,
-                                  const Chapter &chapter)
+QWidget *RecordedClassBlock::make(const Semester &semester, const Department &department,
+                                  const Subject &subject, const Chapter &chapter)
 {
     if (!StudyAccess::canWatch(chapter))
         return new LockedClassBox;
@@ -15,6 +15,6 @@ QWidget *RecordedClassBlock::make(const Semester &semester, const Department &de
 DownloadRequest RecordedClassBlock::videoRequest(const Semester &semester, const Department &department,
                                                  const Subject &subject, const Chapter &chapter)
 {
-    return DownloadRequest{chapter.name(), subject.name(),  department.name(), QString(),
+    return DownloadRequest{chapter.name(),  subject.name(), department.name(),  QString(),
                            semester.name(), subject.name(), chapter.videoLink()};
 }

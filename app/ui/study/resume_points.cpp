@@ -14,7 +14,7 @@ namespace {
 QString keyFor(const QString &group, const QString &link)
 {
     return group + u'/'
-           + QString::fromLatin1(QCryptographicHash::hash(link.toUtf8(), QCryptographicHash::Sha1).toHex());
+        + QString::fromLatin1(QCryptographicHash::hash(link.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 qint64 readCount(const QString &key)

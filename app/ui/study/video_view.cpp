@@ -239,7 +239,8 @@ void VideoView::followDownloads()
         return;
     m_download->setVisible(!busy);
     const bool done = m_downloads->isDownloaded(m_video.url);
-    m_download->setIcon(QIcon(done ? u":/quenlo/study/download_done.svg"_s : u":/quenlo/study/download.svg"_s));
+    m_download->setIcon(
+        QIcon(done ? u":/quenlo/study/download_done.svg"_s : u":/quenlo/study/download.svg"_s));
     m_download->setText(done ? u"Downloaded"_s : u"Download"_s);
     m_download->setToolTip(done ? u"Kept on this computer for offline viewing"_s
                                 : u"Keep this class for offline viewing"_s);

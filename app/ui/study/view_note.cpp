@@ -90,7 +90,8 @@ ViewNote::ViewNote(DownloadRequest note, bool share, QWidget *parent)
     if (HomeProvider *home = HomeProvider::of())
         m_downloads = home->downloadService();
 
-    m_download = m_topBar->addAction(QIcon(u":/quenlo/study/download.svg"_s), u"Download for offline reading"_s);
+    m_download =
+        m_topBar->addAction(QIcon(u":/quenlo/study/download.svg"_s), u"Download for offline reading"_s);
     m_download->setObjectName(u"downloadNote"_s);
     connect(m_download, &QToolButton::clicked, this, &ViewNote::download);
     // A mark, not a button: the note is kept already.
@@ -118,10 +119,11 @@ ViewNote::ViewNote(DownloadRequest note, bool share, QWidget *parent)
     m_message->setMaximumWidth(520);
     m_retry->setObjectName(u"retry"_s);
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(u"QPushButton { background: #111827; color: white; border: none; border-radius: 8px;"
-                           u" padding: 0 22px; min-height: 40px; font-size: 15px; font-weight: 600; }"
-                           u"QPushButton:hover { background: #1F2937; }"
-                           u"QPushButton:focus { border: 2px solid #0499D4; }"_s);
+    m_retry->setStyleSheet(
+        u"QPushButton { background: #111827; color: white; border: none; border-radius: 8px;"
+        u" padding: 0 22px; min-height: 40px; font-size: 15px; font-weight: 600; }"
+        u"QPushButton:hover { background: #1F2937; }"
+        u"QPushButton:focus { border: 2px solid #0499D4; }"_s);
     connect(m_retry, &QPushButton::clicked, this, [this] {
         if (m_retryDownloads)
             download();
@@ -257,7 +259,8 @@ void ViewNote::showDocument(const Fetched &fetched)
         m_pdf = PlatformRegistry::createPdfView(m_documentPage);
         if (!m_pdf) {
             m_retry->hide();
-            m_message->setText(u"Notes cannot be shown on this computer: its document viewer is not installed."_s);
+            m_message->setText(
+                u"Notes cannot be shown on this computer: its document viewer is not installed."_s);
             m_documentState = Body::Message;
             redrawBody();
             Q_EMIT loadFinished();
@@ -345,8 +348,9 @@ QCoro::Task<void> ViewNote::runDownload(DownloadRequest request)
 
 void ViewNote::share()
 {
-    const std::optional<DownloadModel> copy =
-        m_downloads && m_downloads->isDownloaded(m_note.url) ? m_downloads->getDownload(m_note.url) : std::nullopt;
+    const std::optional<DownloadModel> copy = m_downloads && m_downloads->isDownloaded(m_note.url)
+        ? m_downloads->getDownload(m_note.url)
+        : std::nullopt;
     if (!copy) {
         askToDownloadFirst();
         return;
