@@ -2,6 +2,7 @@
 
 #include "platform/pdf_view.h"
 #include "platform/video_player.h"
+#include "platform/web_view.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -10,6 +11,7 @@
 
 namespace {
 extern "C" {
+typedef WebView *(*CreateWebView)(QWidget *parent);
 typedef PdfView *(*CreatePdfView)(QWidget *parent);
 typedef VideoPlayer *(*CreateVideoPlayer)(QWidget *parent);
 }
@@ -19,6 +21,12 @@ DesktopModule::DesktopModule(QString baseName, const char *entry)
     : m_baseName(std::move(baseName))
     , m_entryName(entry)
 {}
+
+DesktopModule &DesktopModule::webView()
+{
+    static DesktopModule module(QStringLiteral("web_view"), "quenlo_create_web_view");
+    return module;
+}
 
 DesktopModule &DesktopModule::pdfView()
 {
@@ -55,7 +63,8 @@ DesktopModule::Entry DesktopModule::entry()
         std::fprintf(stderr, "qn: no %s module is set\n", qPrintable(m_baseName));
         return nullptr;
     }
-    // Never unloaded: the libraries it brings keep threads and registrations of their own.
+    // Never unloaded: the libraries it brings keep threads and registrations of
+    // their own (the browser engine cannot even start twice in one process).
     QLibrary library(m_path);
     library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load()) {
@@ -67,6 +76,12 @@ DesktopModule::Entry DesktopModule::entry()
     if (!m_entry)
         std::fprintf(stderr, "qn: %s has no entry %s\n", qPrintable(m_path), m_entryName);
     return m_entry;
+}
+
+WebView *DesktopModule::createWebView(QWidget *parent)
+{
+    const Entry make = entry();
+    return make ? reinterpret_cast<CreateWebView>(make)(parent) : nullptr;
 }
 
 PdfView *DesktopModule::createPdfView(QWidget *parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-// A module of the data folder that brings a heavy library with it (the PDF
-// renderer, the media stack): loaded the first time a page asks for what it
+// A module of the data folder that brings a heavy library with it (the
+// browser engine, the PDF renderer, the media stack): loaded the first time a page asks for what it
 // makes, never at start-up, and kept loaded from then on. Its one entry makes
 // the object inside a parent widget.
 
@@ -11,10 +11,13 @@
 class PdfView;
 class QWidget;
 class VideoPlayer;
+class WebView;
 
 class DesktopModule
 {
 public:
+    // data/web_view, entry quenlo_create_web_view.
+    static DesktopModule &webView();
     // data/pdf_view, entry quenlo_create_pdf_view.
     static DesktopModule &pdfView();
     // data/video_player, entry quenlo_create_video_player.
@@ -24,11 +27,14 @@ public:
     // loading); set by the host before any page opens.
     void setPath(const QString &path);
     QString path() const { return m_path; }
+    // Whether the module is loaded and its entry found.
+    bool loaded() const { return m_entry != nullptr; }
     // The module's file in the data folder.
     QString defaultPath(const QString &dataDir) const;
 
     // The module's object inside parent, owned by parent; nullptr (with the
     // reason on stderr, once) when the module cannot be loaded.
+    WebView *createWebView(QWidget *parent);
     PdfView *createPdfView(QWidget *parent);
     VideoPlayer *createVideoPlayer(QWidget *parent);
 

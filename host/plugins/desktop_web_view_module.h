@@ -23,9 +23,3 @@ public:
     // stderr, once) when the module cannot be loaded.
     static WebView *create(QWidget *parent);
 };
-
-// The module's entry, resolved by name.
-extern "C" {
-typedef WebView *(*QuenloCreateWebView)(QWidget *parent);
-}
-#define QUENLO_WEB_VIEW_ENTRY "quenlo_create_web_view"
