@@ -4,6 +4,7 @@
 #include "core/home/home_provider.h"
 #include "core/log.h"
 #include "core/net/network_policy.h"
+#include "core/services/off_thread.h"
 #include "platform/pdf_view.h"
 #include "platform/platform_registry.h"
 #include "platform/share_service.h"
@@ -17,6 +18,7 @@
 #include "ui/widgets/paged_list_spinner.h"
 #include "ui/widgets/toast.h"
 
+#include <QApplication>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
@@ -197,14 +199,17 @@ QCoro::Task<void> ViewNote::fetch(quint64 generation)
     const std::optional<DownloadModel> copy =
         m_downloads && m_downloads->isDownloaded(link) ? m_downloads->getDownload(link) : std::nullopt;
     if (copy) {
-        fetched.fromCopy = true;
-        QFile file(copy->path());
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes)
-            fetched.failure = damagedCopyMessage();
-        else
-            fetched.bytes = file.readAll();
-        if (fetched.failure.isEmpty() && fetched.bytes.isEmpty())
-            fetched.failure = damagedCopyMessage();
+        // A downloaded document may be large and the disk slow: read off the
+        // UI thread. The application, not this page, carries the answer back,
+        // so it arrives even if the page went meanwhile.
+        OffThread<Fetched> reading(
+            qApp, [path = copy->path()] { return readCopy(path); },
+            [](const QString &) {
+                return Fetched{{}, damagedCopyMessage(), true};
+            });
+        fetched = co_await reading;
+        if (!self)
+            co_return;
     } else {
         QCoro::Task<Fetched> pending = fetchLink(link);
         fetched = co_await pending;
@@ -214,6 +219,18 @@ QCoro::Task<void> ViewNote::fetch(quint64 generation)
     if (generation != self->m_generation)
         co_return;
     self->showDocument(fetched);
+}
+
+ViewNote::Fetched ViewNote::readCopy(const QString &path)
+{
+    Fetched fetched;
+    fetched.fromCopy = true;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxDocumentBytes)
+        fetched.bytes = file.readAll();
+    if (fetched.bytes.isEmpty())
+        fetched.failure = damagedCopyMessage();
+    return fetched;
 }
 
 QCoro::Task<ViewNote::Fetched> ViewNote::fetchLink(QString link)

@@ -81,6 +81,8 @@ private:
     void load();
     QCoro::Task<void> fetch(quint64 generation);
     QCoro::Task<Fetched> fetchLink(QString link);
+    // Runs on a worker thread.
+    static Fetched readCopy(const QString &path);
     void showDocument(const Fetched &fetched);
     void showMessage(const QString &text, const QString &action);
     void redrawBar();
