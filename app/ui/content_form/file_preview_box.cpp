@@ -1,5 +1,7 @@
 #include "ui/content_form/file_preview_box.h"
 
+#include "core/async/detached_task.h"
+#include "core/services/off_thread.h"
 #include "platform/web_address.h"
 #include "ui/widgets/image_loader.h"
 
@@ -10,8 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -88,22 +88,20 @@ void FilePreviewBox::loadPicture(const QString &value)
                                    [this, request](const QImage &image) { setPicture(image, request); });
         return;
     }
-    // A large local picture takes a moment to decode: off the UI thread.
+    DetachedTask::start(loadLocalPicture(value, request), u"Reading a picture"_s);
+}
+
+QCoro::Task<void> FilePreviewBox::loadLocalPicture(QString path, int request)
+{
+    // A large local picture takes a moment to decode: off the UI thread. The
+    // application, not this box, carries the answer back, so it arrives even
+    // if the box went meanwhile.
     QPointer<FilePreviewBox> self(this);
-    try {
-        std::thread([self, value, request] {
-            QImage image = readLocalPicture(value);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, image = std::move(image), request] {
-                    if (self)
-                        self->setPicture(image, request);
-                },
-                Qt::QueuedConnection);
-        }).detach();
-    } catch (const std::system_error &) {
-        setPicture(readLocalPicture(value), request);
-    }
+    OffThread<QImage> reading(
+        qApp, [path] { return readLocalPicture(path); }, [](const QString &) { return QImage(); });
+    const QImage image = co_await reading;
+    if (self)
+        self->setPicture(image, request);
 }
 
 void FilePreviewBox::setPicture(const QImage &image, int request)

@@ -5,6 +5,7 @@
 // for a PDF document, the document's file name under it. Clicking it, or
 // Enter or Space while it has the focus, asks for a file.
 
+#include <QCoroTask>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -42,6 +43,7 @@ protected:
 
 private:
     void loadPicture(const QString &value);
+    QCoro::Task<void> loadLocalPicture(QString path, int request);
     void setPicture(const QImage &image, int request);
 
     QString m_value;
