@@ -76,6 +76,12 @@ DesktopPdfView::DesktopPdfView(QWidget *container)
 
     auto *bar = new QWidget;
     bar->setObjectName(u"pdfBar"_s);
+    // The application's palette is made for dark buttons; the bar is light.
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(u"#pdfBar { background: #F3F6F9; border-top: 1px solid #DDE3EA; }"
+                       " #pdfBar QToolButton, #pdfBar QLabel { color: #1F2937; background: transparent;"
+                       " border: none; border-radius: 4px; padding: 4px 8px; }"
+                       " #pdfBar QToolButton:hover { background: rgba(0, 0, 0, 0.07); }"_s);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 2, 8, 2);
     barRow->addWidget(find);
