@@ -125,6 +125,7 @@ QPushButton *ContactPage::addLink(const QString &name, const QString &text, cons
     button->setAccessibleName(text);
     button->setToolTip(link.toString());
     button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true); // a link, not a raised button
     button->setStyleSheet(u"QPushButton { background: transparent; color: #1F4E8C; border: none;"
                           u" font-size: 15px; font-weight: 500; padding: 4px 8px; }"
                           u"QPushButton:hover { color: #3070C5; text-decoration: underline; }"

@@ -12,6 +12,8 @@ SettingsEntry::SettingsEntry(const QString &text, QWidget *parent) : QPushButton
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kHeight);
+    // A row of the list, not a raised button: no shadow behind its text.
+    setFlat(true);
     setStyleSheet(u"QPushButton#settingsEntry { background: transparent; border: none; border-radius: 0;"
                   u" min-height: %1px; max-height: %1px; padding: 0; }"
                   u"QPushButton#settingsEntry:hover { background: rgba(0,0,0,0.04); }"

@@ -71,6 +71,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     m_version->setAlignment(Qt::AlignCenter);
     m_logout->setObjectName(u"logoutButton"_s);
     m_logout->setCursor(Qt::PointingHandCursor);
+    m_logout->setFlat(true); // outlined: no raised shadow
     m_logout->setStyleSheet(
         u"QPushButton { background: transparent; color: #D32F2F; border: 1.5px solid #D32F2F; }"
         u"QPushButton:hover { background: rgba(211,47,47,0.06); }"
