@@ -121,6 +121,9 @@ QuizQuestions::QuizQuestions(const MockTest &test, QWidget *parent)
 
     auto *controls = new QWidget;
     controls->setMaximumWidth(kMaxWidth);
+    // Previous and Next share a row: the theme's minimum width for a button
+    // would make two of them wider than a narrow window.
+    controls->setStyleSheet(u"QPushButton { min-width: 120px; }"_s);
     auto *controlColumn = new QVBoxLayout(controls);
     controlColumn->setContentsMargins(4, 8, 4, 0);
     controlColumn->setSpacing(10);
@@ -134,6 +137,8 @@ QuizQuestions::QuizQuestions(const MockTest &test, QWidget *parent)
         MyText::captions(u"Keys: 1–9 choose an option · ← → move between questions · Ctrl+Enter submit"_s,
                          {.size = 12, .color = QColor(0x8A, 0x94, 0xA6), .align = Qt::AlignCenter});
     hint->setObjectName(u"keyHint"_s);
+    // A narrow window folds the hint rather than growing to fit it.
+    hint->setWordWrap(true);
     controlColumn->addWidget(hint);
 
     auto *layout = new QVBoxLayout(this);
