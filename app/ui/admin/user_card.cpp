@@ -33,6 +33,8 @@ QPushButton *actionText(const QString &text, const QString &name, const QString 
     auto *button = new QPushButton(text);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
+    // A text action: the theme's raised shadow would blur behind its letters.
+    button->setFlat(true);
     button->setStyleSheet(
         u"QPushButton { background: transparent; color: %1; border: none; font-size: 14px;"
         u" font-weight: 600; padding: 4px 10px; border-radius: 6px; }"
