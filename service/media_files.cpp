@@ -186,21 +186,33 @@ void MediaFiles::serve(const httplib::Request &request, httplib::Response &respo
         response.status = 200;
     }
 
-    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (!*stream) {
+    // httplib asks for the body in consecutive pieces; the stream keeps its
+    // place between them and seeks only when a piece does not follow on.
+    struct OpenMedia
+    {
+        std::ifstream in;
+        std::uint64_t at = 0;
+    };
+    auto media = std::make_shared<OpenMedia>();
+    media->in.open(file, std::ios::binary);
+    if (!media->in) {
         notFound(response);
         return;
     }
     response.set_content_provider(
         static_cast<std::size_t>(length), type,
-        [stream, first](std::size_t offset, std::size_t wanted, httplib::DataSink &sink) {
+        [media, first](std::size_t offset, std::size_t wanted, httplib::DataSink &sink) {
             constexpr std::size_t chunk = 64 * 1024;
             char buffer[chunk];
             const std::size_t n = std::min(wanted, chunk);
-            stream->clear();
-            stream->seekg(static_cast<std::streamoff>(first + offset));
-            stream->read(buffer, static_cast<std::streamsize>(n));
-            const auto got = static_cast<std::size_t>(stream->gcount());
+            const std::uint64_t from = first + offset;
+            if (from != media->at) {
+                media->in.clear();
+                media->in.seekg(static_cast<std::streamoff>(from));
+            }
+            media->in.read(buffer, static_cast<std::streamsize>(n));
+            const auto got = static_cast<std::size_t>(media->in.gcount());
+            media->at = from + got;
             if (got == 0)
                 return false; // the file shrank under us
             return sink.write(buffer, got);
