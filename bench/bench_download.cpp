@@ -1,7 +1,10 @@
-// Download of a large file from a local qn-service: throughput and the
-// process's peak memory growth. Targets: at least 300 MB/s, under 64 MB growth.
+// Download of a large file from a local qn-service, side by side with curl
+// fetching the same file from the same service into the same folder (the
+// anchor: absolute speeds drift with the machine's load). Rounds alternate
+// the two and the medians are compared. Targets: at least 0.8 x curl's
+// throughput, under 32 MB growth of the process's peak memory.
 //
-// Usage: bench_download [size in MiB] [documents folder]   (default 1024, a temporary folder)
+// Usage: bench_download [size in MiB] [documents folder] [rounds]   (default 1024, a temporary folder, 3)
 // QN_SERVICE_BIN names the qn-service binary (default: ../service/qn-service
 // beside this executable's folder). The media file and the documents folder
 // live under TMPDIR unless a documents folder is given: on a busy disk the
@@ -19,9 +22,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <unistd.h>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +45,32 @@ qint64 peakRssKiB()
             return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
     }
     return -1;
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// curl's time for the same file into folder, in ms, followed by a flush of
+// the file to disk as the application's commit does; -1 when it fails.
+qint64 curlMs(const QString &url, const QString &folder)
+{
+    const QString target = QDir(folder).filePath(u"curl-large.mp4"_s);
+    QProcess curl;
+    QElapsedTimer timer;
+    timer.start();
+    curl.start(u"curl"_s, {u"-sS"_s, u"--fail"_s, u"-o"_s, target, url});
+    bool ok = curl.waitForFinished(-1) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
+    QFile written(target);
+    ok = ok && written.open(QIODevice::ReadWrite) && ::fsync(written.handle()) == 0;
+    written.close();
+    const qint64 ms = timer.elapsed();
+    QFile::remove(target);
+    if (!ok)
+        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
+    return ok ? ms : -1;
 }
 
 } // namespace
@@ -74,9 +107,9 @@ int main(int argc, char **argv)
     QTemporaryDir prefs;
     SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
     FakePlatform platform; // its documents folder is a fresh temporary directory
-    QTemporaryDir chosenDocuments(argc > 2 ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s
+    QTemporaryDir chosenDocuments(argc > 2 && argv[2][0] != '\0' ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s
                                            : QString());
-    if (argc > 2) {
+    if (argc > 2 && argv[2][0] != '\0') {
         if (!chosenDocuments.isValid()) {
             std::fprintf(stderr, "cannot make a folder in %s\n", argv[2]);
             return 1;
@@ -84,46 +117,54 @@ int main(int argc, char **argv)
         platform.documents.path = chosenDocuments.path();
     }
     DownloadService downloads;
+    const int rounds = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 3;
+    const QString url = service.uploadsUrl() + u"large.mp4"_s;
 
     const qint64 rssBefore = peakRssKiB();
-    QElapsedTimer timer;
-    timer.start();
-    qint64 transferMs = -1;
-    QObject::connect(&downloads, &DownloadService::progressChanged, &downloads, [&](double progress) {
-        if (progress >= 1.0 && transferMs < 0)
-            transferMs = timer.elapsed();
-    });
-    const Result<QString> result = fixtures::awaitResult(
-        downloads.downloadFile(DownloadRequest{.chapter = {},
-                                               .course = {},
-                                               .department = u"Bench"_s,
-                                               .note = {},
-                                               .semester = {},
-                                               .subject = {},
-                                               .url = service.uploadsUrl() + u"large.mp4"_s}));
-    const qint64 totalMs = timer.elapsed();
+    std::vector<qint64> appMs;
+    std::vector<qint64> anchorMs;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const Result<QString> result = fixtures::awaitResult(
+            downloads.downloadFile(DownloadRequest{.chapter = {},
+                                                   .course = {},
+                                                   .department = u"Bench"_s,
+                                                   .note = {},
+                                                   .semester = {},
+                                                   .subject = {},
+                                                   .url = url}));
+        appMs.push_back(timer.elapsed());
+        if (!result.ok()) {
+            std::fprintf(stderr, "download failed: %s\n", qPrintable(result.error()));
+            return 1;
+        }
+        const qint64 got = QFileInfo(result.value()).size();
+        const QString folder = QFileInfo(result.value()).absolutePath();
+        QFile::remove(result.value());
+        if (got != size) {
+            std::fprintf(stderr, "downloaded %lld bytes, expected %lld\n", got, size);
+            return 1;
+        }
+        const qint64 anchor = curlMs(url, folder);
+        if (anchor < 0)
+            return 1;
+        anchorMs.push_back(anchor);
+    }
     const qint64 rssAfter = peakRssKiB();
 
-    if (!result.ok()) {
-        std::fprintf(stderr, "download failed: %s\n", qPrintable(result.error()));
-        return 1;
-    }
-    const qint64 got = QFileInfo(result.value()).size();
-    QFile::remove(result.value());
-    if (got != size) {
-        std::fprintf(stderr, "downloaded %lld bytes, expected %lld\n", got, size);
-        return 1;
-    }
-
     const double mb = double(size) / 1e6;
+    const auto rate = [mb](qint64 ms) { return ms > 0 ? mb / (double(ms) / 1000.0) : 0.0; };
+    const qint64 ours = median(appMs);
+    const qint64 anchor = median(anchorMs);
+    const double ratio = rate(anchor) > 0 ? rate(ours) / rate(anchor) : 0.0;
     const double growthMb = double(rssAfter - rssBefore) / 1024.0;
-    std::printf("downloaded %lld MiB in %lld ms (transfer %lld ms, the rest is flushing to disk)\n", mib,
-                totalMs, transferMs);
-    std::printf("throughput: %.0f MB/s overall, %.0f MB/s transfer  (target >= 300)\n",
-                mb / (double(totalMs) / 1000.0), transferMs > 0 ? mb / (double(transferMs) / 1000.0) : 0.0);
-    std::printf("peak RSS growth: %.1f MB (VmHWM %lld -> %lld KiB)  (target < 64)\n", growthMb, rssBefore,
+    std::printf("%lld MiB, %d rounds, medians: app %lld ms (%.0f MB/s), curl %lld ms (%.0f MB/s)\n", mib,
+                rounds, ours, rate(ours), anchor, rate(anchor));
+    std::printf("throughput: %.2f x curl  (target >= 0.8)\n", ratio);
+    std::printf("peak RSS growth: %.1f MB (VmHWM %lld -> %lld KiB)  (target < 32)\n", growthMb, rssBefore,
                 rssAfter);
-    const bool met = growthMb < 64.0 && mb / (double(totalMs) / 1000.0) >= 300.0;
+    const bool met = growthMb < 32.0 && ratio >= 0.8;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");
     return 0;
 }
