@@ -26,8 +26,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <unistd.h>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
     QTemporaryDir prefs;
     SharedPreferencesServices::initPrefs(prefs.filePath(u"preferences.ini"_s));
     FakePlatform platform; // its documents folder is a fresh temporary directory
-    QTemporaryDir chosenDocuments(argc > 2 && argv[2][0] != '\0' ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s
-                                           : QString());
+    QTemporaryDir chosenDocuments(
+        argc > 2 && argv[2][0] != '\0' ? QString::fromLocal8Bit(argv[2]) + u"/bench-XXXXXX"_s : QString());
     if (argc > 2 && argv[2][0] != '\0') {
         if (!chosenDocuments.isValid()) {
             std::fprintf(stderr, "cannot make a folder in %s\n", argv[2]);
@@ -126,14 +126,14 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const Result<QString> result = fixtures::awaitResult(
-            downloads.downloadFile(DownloadRequest{.chapter = {},
-                                                   .course = {},
-                                                   .department = u"Bench"_s,
-                                                   .note = {},
-                                                   .semester = {},
-                                                   .subject = {},
-                                                   .url = url}));
+        const Result<QString> result =
+            fixtures::awaitResult(downloads.downloadFile(DownloadRequest{.chapter = {},
+                                                                         .course = {},
+                                                                         .department = u"Bench"_s,
+                                                                         .note = {},
+                                                                         .semester = {},
+                                                                         .subject = {},
+                                                                         .url = url}));
         appMs.push_back(timer.elapsed());
         if (!result.ok()) {
             std::fprintf(stderr, "download failed: %s\n", qPrintable(result.error()));
