@@ -159,6 +159,22 @@ public:
         return id;
     }
 
+    // Stores a record under its own "id".
+    bool put(const QString &endpoint, const Json &record)
+    {
+        return service.put(endpoint, QString::fromStdString(record.value("id", std::string())), record);
+    }
+
+    // Signs the user in as a restart finds them: the stored id, then their
+    // record read back. Answers whether they are an administrator.
+    bool signInAs(const QString &uid)
+    {
+        SharedPreferencesServices::setUid(uid);
+        SharedPreferencesServices::setIsLoggedIn(true);
+        QCoro::waitFor(auth->getUser());
+        return AuthController::isAdminUser();
+    }
+
     Json storedUser(const QString &id)
     {
         const Json reply = service.getJson(QStringLiteral("rest/users/") + id);

@@ -4,6 +4,7 @@
 
 #include "core/models/q_transaction.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/catalogue_records.h"
 #include "ui/admin/admin_routes.h"
 #include "ui/admin/subscriptions_screen.h"
 #include "ui/admin/transaction_card.h"
@@ -16,6 +17,10 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using fixtures::course;
+using fixtures::department;
+using fixtures::s;
+using fixtures::semester;
 
 namespace {
 
@@ -27,11 +32,6 @@ const QString kStudent = u"a7000000-0000-4000-8000-000000000002"_s;
 const QString kClassmate = u"a7000000-0000-4000-8000-000000000003"_s;
 const QString kNewcomer = u"a7000000-0000-4000-8000-000000000004"_s; // nothing bought
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 template<typename Card>
 QList<Card *> cardsOf(const PagedList *list)
@@ -55,21 +55,9 @@ private Q_SLOTS:
         m_ui = std::make_unique<ScreenHarness>();
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
-        QVERIFY(put("courses", {{"id", s(kCourse)}, {"name", "Electronics"}, {"description", ""}}));
-        QVERIFY(put("departments",
-                    {{"id", s(kDepartment)},
-                     {"course_id", s(kCourse)},
-                     {"name", "Signals"},
-                     {"description", ""},
-                     {"image", ""}}));
-        QVERIFY(put("semesters",
-                    {{"id", s(kSemester)},
-                     {"department_id", s(kDepartment)},
-                     {"name", "Semester 4"},
-                     {"description", ""},
-                     {"price", 300},
-                     {"subscription_month", 6},
-                     {"image", ""}}));
+        QVERIFY(m_ui->put(u"courses"_s, course(kCourse, u"Electronics"_s)));
+        QVERIFY(m_ui->put(u"departments"_s, department(kDepartment, kCourse, u"Signals"_s)));
+        QVERIFY(m_ui->put(u"semesters"_s, semester(kSemester, kDepartment, u"Semester 4"_s, 300, 6)));
         m_ui->seedUser(
             {{"id", s(kAdmin)}, {"name", "Asha Admin"}, {"phone", "+919700000001"}, {"is_admin", 1}});
         m_ui->seedUser({{"id", s(kStudent)}, {"name", "Bala Student"}, {"phone", "+919700000002"}});
@@ -79,12 +67,12 @@ private Q_SLOTS:
         const qint64 start = QDateTime(QDate(2026, 3, 1), QTime(10, 0)).toMSecsSinceEpoch();
         // Four of the student's (two pages of three) and one of the classmate's.
         for (int i = 0; i < 5; ++i)
-            QVERIFY(put("subscriptions",
-                        {{"id", s(u"b7000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QLatin1Char('0')))},
-                         {"userId", s(i < 4 ? kStudent : kClassmate)},
-                         {"semester_id", s(kSemester)},
-                         {"time", start + i * kDay},
-                         {"expiryTime", start + (180 + i) * kDay}}));
+            QVERIFY(m_ui->put(u"subscriptions"_s,
+                              {{"id", s(u"b7000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QLatin1Char('0')))},
+                               {"userId", s(i < 4 ? kStudent : kClassmate)},
+                               {"semester_id", s(kSemester)},
+                               {"time", start + i * kDay},
+                               {"expiryTime", start + (180 + i) * kDay}}));
         QVERIFY(putTransaction(u"order_student_1"_s, kStudent, u"Bala Student"_s, u"pay_student_1"_s,
                                u"Subscription"_s));
         QVERIFY(putTransaction(u"order_student_2"_s, kStudent, u"Bala Student"_s, u"pay_student_2"_s,
@@ -192,35 +180,23 @@ private Q_SLOTS:
     }
 
 private:
-    void signInAs(const QString &uid)
-    {
-        SharedPreferencesServices::setUid(uid);
-        SharedPreferencesServices::setIsLoggedIn(true);
-        QCoro::waitFor(m_ui->auth->getUser());
-        QCOMPARE(AuthController::isAdminUser(), uid == kAdmin);
-    }
-
-    bool put(const char *endpoint, const Json &record)
-    {
-        return m_ui->service.put(QString::fromLatin1(endpoint),
-                                 QString::fromStdString(record["id"].get<std::string>()), record);
-    }
+    void signInAs(const QString &uid) { QCOMPARE(m_ui->signInAs(uid), uid == kAdmin); }
 
     bool putTransaction(const QString &id, const QString &student, const QString &name, const QString &ref,
                         const QString &description)
     {
-        return put("transactions",
-                   {{"id", s(id)},
-                    {"amount", 300},
-                    {"student_id", s(student)},
-                    {"studentName", s(name)},
-                    {"studentPhone", student == kStudent ? "+919700000002" : "+919700000003"},
-                    {"semester_id", s(kSemester)},
-                    {"ref", s(ref)},
-                    {"meta_data", "{}"},
-                    {"description", s(description)},
-                    {"status", "SUCCESS"},
-                    {"time", 1772345600000LL}});
+        return m_ui->put(u"transactions"_s,
+                         {{"id", s(id)},
+                          {"amount", 300},
+                          {"student_id", s(student)},
+                          {"studentName", s(name)},
+                          {"studentPhone", student == kStudent ? "+919700000002" : "+919700000003"},
+                          {"semester_id", s(kSemester)},
+                          {"ref", s(ref)},
+                          {"meta_data", "{}"},
+                          {"description", s(description)},
+                          {"status", "SUCCESS"},
+                          {"time", 1772345600000LL}});
     }
 
     std::unique_ptr<ScreenHarness> m_ui;

@@ -6,6 +6,7 @@
 #include "core/models/my_mock_test.h"
 #include "core/models/subscription.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/catalogue_records.h"
 #include "platform/platform_error.h"
 #include "platform/platform_registry.h"
 #include "platform/share_service.h"
@@ -27,6 +28,10 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using fixtures::course;
+using fixtures::department;
+using fixtures::s;
+using fixtures::semester;
 
 namespace {
 
@@ -43,11 +48,6 @@ const QString kFree = u"a6000000-0000-4000-8000-000000000003"_s; // unbound, no 
 const QString kOther = u"a6000000-0000-4000-8000-000000000004"_s; // subscribed to the other course
 const QString kBoundPhone = u"+919800000002"_s;
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 template<typename Card>
 QList<Card *> cardsOf(const PagedList *list)
@@ -134,45 +134,22 @@ private Q_SLOTS:
         m_ui = std::make_unique<ScreenHarness>();
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
-        QVERIFY(put("courses", {{"id", s(kCourse)}, {"name", "Computer Science"}, {"description", ""}}));
-        QVERIFY(put("courses", {{"id", s(kOtherCourse)}, {"name", "Civil"}, {"description", ""}}));
-        QVERIFY(put("departments",
-                    {{"id", s(kDepartment)},
-                     {"course_id", s(kCourse)},
-                     {"name", "Software"},
-                     {"description", ""},
-                     {"image", ""}}));
-        QVERIFY(put("departments",
-                    {{"id", s(kOtherDepartment)},
-                     {"course_id", s(kOtherCourse)},
-                     {"name", "Structures"},
-                     {"description", ""},
-                     {"image", ""}}));
-        QVERIFY(put("semesters",
-                    {{"id", s(kSemester)},
-                     {"department_id", s(kDepartment)},
-                     {"name", "Semester 3"},
-                     {"description", ""},
-                     {"price", 100},
-                     {"subscription_month", 3},
-                     {"image", ""}}));
-        QVERIFY(put("semesters",
-                    {{"id", s(kOtherSemester)},
-                     {"department_id", s(kOtherDepartment)},
-                     {"name", "Semester 5"},
-                     {"description", ""},
-                     {"price", 100},
-                     {"subscription_month", 6},
-                     {"image", ""}}));
-        QVERIFY(put("mock_tests",
-                    {{"id", s(kTest)},
-                     {"name", "Algebra Drill"},
-                     {"description", ""},
-                     {"price", 50},
-                     {"is_free", 0},
-                     {"negative_marks", 0},
-                     {"start_time", "2026-01-01T09:00:00.000"},
-                     {"end_time", "2026-01-01T10:00:00.000"}}));
+        QVERIFY(m_ui->put(u"courses"_s, course(kCourse, u"Computer Science"_s)));
+        QVERIFY(m_ui->put(u"courses"_s, course(kOtherCourse, u"Civil"_s)));
+        QVERIFY(m_ui->put(u"departments"_s, department(kDepartment, kCourse, u"Software"_s)));
+        QVERIFY(m_ui->put(u"departments"_s, department(kOtherDepartment, kOtherCourse, u"Structures"_s)));
+        QVERIFY(m_ui->put(u"semesters"_s, semester(kSemester, kDepartment, u"Semester 3"_s, 100, 3)));
+        QVERIFY(
+            m_ui->put(u"semesters"_s, semester(kOtherSemester, kOtherDepartment, u"Semester 5"_s, 100, 6)));
+        QVERIFY(m_ui->put(u"mock_tests"_s,
+                          {{"id", s(kTest)},
+                           {"name", "Algebra Drill"},
+                           {"description", ""},
+                           {"price", 50},
+                           {"is_free", 0},
+                           {"negative_marks", 0},
+                           {"start_time", "2026-01-01T09:00:00.000"},
+                           {"end_time", "2026-01-01T10:00:00.000"}}));
         m_ui->seedUser({{"id", s(kAdmin)},
                         {"name", "Asha Admin"},
                         {"phone", "+919800000001"},
@@ -463,21 +440,15 @@ private Q_SLOTS:
     }
 
 private:
-    bool put(const char *endpoint, const Json &record)
-    {
-        return m_ui->service.put(QString::fromLatin1(endpoint),
-                                 QString::fromStdString(record["id"].get<std::string>()), record);
-    }
-
     bool putSubscription(const QString &id, const QString &user, const QString &semester, qint64 start,
                          qint64 expiry)
     {
-        return put("subscriptions",
-                   {{"id", s(id)},
-                    {"userId", s(user)},
-                    {"semester_id", s(semester)},
-                    {"time", start},
-                    {"expiryTime", expiry}});
+        return m_ui->put(u"subscriptions"_s,
+                         {{"id", s(id)},
+                          {"userId", s(user)},
+                          {"semester_id", s(semester)},
+                          {"time", start},
+                          {"expiryTime", expiry}});
     }
 
     std::unique_ptr<ScreenHarness> m_ui;

@@ -6,6 +6,7 @@
 
 #include "core/models/subscription.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/catalogue_records.h"
 #include "fixtures/fake_platform.h"
 #include "platform/platform_registry.h"
 #include "ui/home/department_card.h"
@@ -34,6 +35,9 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using fixtures::department;
+using fixtures::s;
+using fixtures::semester;
 
 namespace {
 
@@ -46,11 +50,6 @@ const QString kGoneSemester = u"e2000000-0000-4000-8000-0000000000ff"_s; // neve
 const QString kStudent = u"a2000000-0000-4000-8000-000000000001"_s;
 const QString kAdmin = u"a2000000-0000-4000-8000-000000000002"_s;
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 QString numbered(const char *prefix, int i)
 {
@@ -107,72 +106,59 @@ private Q_SLOTS:
         m_ui = std::make_unique<ScreenHarness>();
         QString error;
         QVERIFY2(m_ui->start(&error), qPrintable(error));
-        QVERIFY(
-            put("courses",
-                {{"id", s(kCourse)}, {"name", "Computer Science"}, {"description", "B.Tech, four years"}}));
-        QVERIFY(put("courses", {{"id", s(kBareCourse)}, {"name", "Civil"}, {"description", ""}}));
+        QVERIFY(m_ui->put(u"courses"_s,
+                          fixtures::course(kCourse, u"Computer Science"_s, u"B.Tech, four years"_s)));
+        QVERIFY(m_ui->put(u"courses"_s, fixtures::course(kBareCourse, u"Civil"_s)));
         for (int i = 0; i < 7; ++i) {
             const QString id = i == 0 ? kDepartment : numbered("d2000000", i + 1);
             // The second department's picture is missing on the service: its tile keeps the dark background.
             const QString image = i == 1 ? m_ui->service.uploadsUrl() + u"missing.png"_s : picture(i);
-            QVERIFY(put("departments",
-                        {{"id", s(id)},
-                         {"course_id", s(kCourse)},
-                         {"name", s(u"Department %1"_s.arg(i + 1))},
-                         {"description", "Theory, laboratories and projects"},
-                         {"image", s(image)}}));
+            QVERIFY(m_ui->put(u"departments"_s,
+                              {{"id", s(id)},
+                               {"course_id", s(kCourse)},
+                               {"name", s(u"Department %1"_s.arg(i + 1))},
+                               {"description", "Theory, laboratories and projects"},
+                               {"image", s(image)}}));
         }
-        QVERIFY(put("semesters",
-                    {{"id", s(kPaidSemester)},
-                     {"department_id", s(kDepartment)},
-                     {"name", "Semester 1"},
-                     {"description", "Foundations"},
-                     {"price", 250},
-                     {"subscription_month", 6},
-                     {"image", ""}}));
-        QVERIFY(put("semesters",
-                    {{"id", s(kLiveSemester)},
-                     {"department_id", s(kDepartment)},
-                     {"name", "Semester 2"},
-                     {"description", "Core subjects"},
-                     {"price", 100},
-                     {"subscription_month", 3},
-                     {"image", ""}}));
+        QVERIFY(m_ui->put(u"semesters"_s,
+                          semester(kPaidSemester, kDepartment, u"Semester 1"_s, 250, 6, u"Foundations"_s)));
+        QVERIFY(m_ui->put(u"semesters"_s,
+                          semester(kLiveSemester, kDepartment, u"Semester 2"_s, 100, 3, u"Core subjects"_s)));
         // Subjects of the paid semester: chapters and notes, chapters only, nothing.
         const QList<std::pair<QString, std::pair<int, int>>> subjects{
             {u"Mathematics"_s, {5, 2}}, {u"Physics"_s, {3, 0}}, {u"Chemistry"_s, {0, 0}}};
         for (int i = 0; i < subjects.size(); ++i) {
             const QString subject = numbered("f2000000", i + 1);
-            QVERIFY(put("subjects",
-                        {{"id", s(subject)},
-                         {"semester_id", s(kPaidSemester)},
-                         {"name", s(subjects[i].first)},
-                         {"description", ""},
-                         {"image", ""}}));
+            QVERIFY(m_ui->put(u"subjects"_s,
+                              {{"id", s(subject)},
+                               {"semester_id", s(kPaidSemester)},
+                               {"name", s(subjects[i].first)},
+                               {"description", ""},
+                               {"image", ""}}));
             for (int c = 0; c < subjects[i].second.first; ++c)
-                QVERIFY(put("chapters",
-                            {{"id", s(numbered("0c200000", i * 100 + c))},
-                             {"subject_id", s(subject)},
-                             {"semester_id", s(kPaidSemester)},
-                             {"name", "Chapter"},
-                             {"is_free", 0}}));
+                QVERIFY(m_ui->put(u"chapters"_s,
+                                  {{"id", s(numbered("0c200000", i * 100 + c))},
+                                   {"subject_id", s(subject)},
+                                   {"semester_id", s(kPaidSemester)},
+                                   {"name", "Chapter"},
+                                   {"is_free", 0}}));
             for (int n = 0; n < subjects[i].second.second; ++n)
-                QVERIFY(put("notes",
-                            {{"id", s(numbered("0d200000", i * 100 + n))},
-                             {"subject_id", s(subject)},
-                             {"semester_id", s(kPaidSemester)},
-                             {"description", "Note"},
-                             {"pdf_link", ""}}));
+                QVERIFY(m_ui->put(u"notes"_s,
+                                  {{"id", s(numbered("0d200000", i * 100 + n))},
+                                   {"subject_id", s(subject)},
+                                   {"semester_id", s(kPaidSemester)},
+                                   {"description", "Note"},
+                                   {"pdf_link", ""}}));
         }
         // A paid live class without a time.
-        QVERIFY(put("live_class",
-                    {{"id", s(numbered("11200000", 1))},
-                     {"semester_id", s(kLiveSemester)},
-                     {"name", "Doubt clearing"},
-                     {"description", "Bring your questions"},
-                     {"link", "https://meet.example/abc"},
-                     {"isFree", 0},
-                     {"image", s(picture(9))}}));
+        QVERIFY(m_ui->put(u"live_class"_s,
+                          {{"id", s(numbered("11200000", 1))},
+                           {"semester_id", s(kLiveSemester)},
+                           {"name", "Doubt clearing"},
+                           {"description", "Bring your questions"},
+                           {"link", "https://meet.example/abc"},
+                           {"isFree", 0},
+                           {"image", s(picture(9))}}));
         m_ui->seedUser({{"id", s(kStudent)}, {"name", "Asha"}, {"phone", "+919876500011"}});
         m_ui->seedUser({{"id", s(kAdmin)}, {"name", "Staff"}, {"phone", "+919876500012"}, {"is_admin", 1}});
         QCOMPARE(m_ui->seedFailures, 0);
@@ -608,21 +594,15 @@ private Q_SLOTS:
     }
 
 private:
-    bool put(const char *endpoint, const Json &record)
-    {
-        return m_ui->service.put(QString::fromLatin1(endpoint),
-                                 QString::fromStdString(record["id"].get<std::string>()), record);
-    }
-
     bool putSubscription(const QString &id, const QString &user, const QString &semester, qint64 start,
                          qint64 expiry)
     {
-        return put("subscriptions",
-                   {{"id", s(id)},
-                    {"userId", s(user)},
-                    {"semester_id", s(semester)},
-                    {"time", start},
-                    {"expiryTime", expiry}});
+        return m_ui->put(u"subscriptions"_s,
+                         {{"id", s(id)},
+                          {"userId", s(user)},
+                          {"semester_id", s(semester)},
+                          {"time", start},
+                          {"expiryTime", expiry}});
     }
 
     // A picture in the service's media folder, and its public address.
@@ -663,13 +643,7 @@ private:
     }
 
     // Sets the app-wide administrator flag as a sign-in would.
-    void signInAs(const QString &uid)
-    {
-        SharedPreferencesServices::setUid(uid);
-        SharedPreferencesServices::setIsLoggedIn(true);
-        QCoro::waitFor(m_ui->auth->getUser());
-        QCOMPARE(AuthController::isAdminUser(), uid == kAdmin);
-    }
+    void signInAs(const QString &uid) { QCOMPARE(m_ui->signInAs(uid), uid == kAdmin); }
 
     std::unique_ptr<ScreenHarness> m_ui;
     FormProbe m_forms;

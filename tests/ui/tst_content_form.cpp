@@ -5,6 +5,7 @@
 
 #include "core/config/installation_settings.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/catalogue_records.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/ftp_server.h"
 #include "ui/content_form/check_tile.h"
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using fixtures::s;
 
 namespace {
 
@@ -48,11 +50,6 @@ const QString kAdmin = u"a7000000-0000-4000-8000-000000000001"_s;
 const QString kPicture = u"https://pictures.example/kept.png"_s;
 const char *const kUploaded = "<uploaded>";
 const char *const kKept = "<kept>";
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 // What the form is told to type, tick and choose.
 struct Fill

@@ -8,6 +8,7 @@
 #include "core/mock_test/mock_provider.h"
 #include "core/models/local_date_time.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/catalogue_records.h"
 #include "platform/platform_registry.h"
 #include "plugins/test_checkout.h"
 #include "ui/app/confirm_dialog_view.h"
@@ -44,6 +45,7 @@
 #include <tuple>
 
 using namespace Qt::StringLiterals;
+using fixtures::s;
 
 namespace {
 
@@ -59,11 +61,6 @@ const QString kClosed = u"b5000000-0000-4000-8000-000000000006"_s; // a 90-minut
 const QString kUnreadable = u"b5000000-0000-4000-8000-000000000007"_s; // "soon" as its start
 const QString kEmpty = u"b5000000-0000-4000-8000-000000000008"_s; // open, no questions
 const QString kNoOptions = u"b5000000-0000-4000-8000-000000000009"_s; // open, a question without options
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 QString inSeconds(qint64 seconds)
 {
@@ -615,10 +612,7 @@ private:
 
     void signInAs(const QString &uid)
     {
-        SharedPreferencesServices::setUid(uid);
-        SharedPreferencesServices::setIsLoggedIn(true);
-        QCoro::waitFor(m_ui->auth->getUser());
-        QCOMPARE(AuthController::isAdminUser(), uid == kAdmin);
+        QCOMPARE(m_ui->signInAs(uid), uid == kAdmin);
         QCoro::waitFor(m_ui->home->loadMyMockTests());
     }
 

@@ -8,6 +8,7 @@
 #include "core/services/download_service.h"
 #include "e2e/screen_harness.h"
 #include "fixtures/await_result.h"
+#include "fixtures/catalogue_records.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/service_spy.h"
 #include "platform/pdf_view.h"
@@ -41,6 +42,10 @@
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
+using fixtures::course;
+using fixtures::department;
+using fixtures::s;
+using fixtures::semester;
 
 namespace {
 
@@ -56,11 +61,6 @@ const QString kOptics = u"0c400000-0000-4000-8000-000000000004"_s;
 const QString kStudent = u"a4000000-0000-4000-8000-000000000001"_s;
 const QString kAdmin = u"a4000000-0000-4000-8000-000000000002"_s;
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
-
-std::string s(const QString &text)
-{
-    return text.toStdString();
-}
 
 QStringList labelTexts(const QWidget *widget)
 {
@@ -193,20 +193,20 @@ private Q_SLOTS:
             return player;
         });
 
-        QVERIFY(put("departments", {{"id", s(kDepartment)}, {"name", "Computer Engineering"}}));
-        QVERIFY(put("semesters",
-                    {{"id", s(kSemester)},
-                     {"department_id", s(kDepartment)},
-                     {"name", "Semester 3"},
-                     {"price", 250},
-                     {"subscription_month", 6}}));
+        QVERIFY(m_ui->put(u"departments"_s, {{"id", s(kDepartment)}, {"name", "Computer Engineering"}}));
+        QVERIFY(m_ui->put(u"semesters"_s,
+                          {{"id", s(kSemester)},
+                           {"department_id", s(kDepartment)},
+                           {"name", "Semester 3"},
+                           {"price", 250},
+                           {"subscription_month", 6}}));
         for (const auto &[id, name] : {std::pair{kStructures, "Data Structures"},
                                        std::pair{kPhysics, "Physics"}, std::pair{kChemistry, "Chemistry"}})
-            QVERIFY(put("subjects",
-                        {{"id", s(id)},
-                         {"semester_id", s(kSemester)},
-                         {"name", name},
-                         {"description", "Lectures and notes"}}));
+            QVERIFY(m_ui->put(u"subjects"_s,
+                              {{"id", s(id)},
+                               {"semester_id", s(kSemester)},
+                               {"name", name},
+                               {"description", "Lectures and notes"}}));
         // Stored out of order: the page shows them by name.
         QVERIFY(
             putChapter(kTrees, kStructures, "3. Trees", false, u"https://videos.example/watch?v=trees"_s));
@@ -367,12 +367,12 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         const QString student = m_ui->seedUser({{"name", "Ravi"}, {"phone", m_ui->newPhone().toStdString()}});
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(put("subscriptions",
-                    {{"id", s(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-                     {"userId", s(student)},
-                     {"semester_id", s(kSemester)},
-                     {"time", now - 60 * kDay},
-                     {"expiryTime", now + expiresInDays * kDay}}));
+        QVERIFY(m_ui->put(u"subscriptions"_s,
+                          {{"id", s(QUuid::createUuid().toString(QUuid::WithoutBraces))},
+                           {"userId", s(student)},
+                           {"semester_id", s(kSemester)},
+                           {"time", now - 60 * kDay},
+                           {"expiryTime", now + expiresInDays * kDay}}));
         signInAs(student);
         QCoro::waitFor(m_ui->home->loadSubscriptions());
         ChaptersPage *page = openChapters(kPhysics);
@@ -624,37 +624,31 @@ private Q_SLOTS:
     }
 
 private:
-    bool put(const char *endpoint, const Json &record)
-    {
-        return m_ui->service.put(QString::fromLatin1(endpoint),
-                                 QString::fromStdString(record["id"].get<std::string>()), record);
-    }
-
     bool putChapter(const QString &id, const QString &subject, const char *name, bool free,
                     const QString &video)
     {
-        return put("chapters",
-                   {{"id", s(id)},
-                    {"subject_id", s(subject)},
-                    {"semester_id", s(kSemester)},
-                    {"name", name},
-                    {"description", "Costs of access, insertion and deletion"},
-                    {"video_link", s(video)},
-                    {"is_free", free ? 1 : 0}});
+        return m_ui->put(u"chapters"_s,
+                         {{"id", s(id)},
+                          {"subject_id", s(subject)},
+                          {"semester_id", s(kSemester)},
+                          {"name", name},
+                          {"description", "Costs of access, insertion and deletion"},
+                          {"video_link", s(video)},
+                          {"is_free", free ? 1 : 0}});
     }
 
     bool putNote(int n, const QString &chapter, const char *description, const QString &link, bool share,
                  bool mcq)
     {
-        return put("notes",
-                   {{"id", s(noteId(n))},
-                    {"chapter_id", s(chapter)},
-                    {"subject_id", s(kStructures)},
-                    {"semester_id", s(kSemester)},
-                    {"description", description},
-                    {"pdf_link", s(link)},
-                    {"share", share ? 1 : 0},
-                    {"is_mcq", mcq ? 1 : 0}});
+        return m_ui->put(u"notes"_s,
+                         {{"id", s(noteId(n))},
+                          {"chapter_id", s(chapter)},
+                          {"subject_id", s(kStructures)},
+                          {"semester_id", s(kSemester)},
+                          {"description", description},
+                          {"pdf_link", s(link)},
+                          {"share", share ? 1 : 0},
+                          {"is_mcq", mcq ? 1 : 0}});
     }
 
     static QString noteId(int n) { return u"0d400000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0')); }
@@ -709,13 +703,7 @@ private:
         return texts;
     }
 
-    void signInAs(const QString &uid)
-    {
-        SharedPreferencesServices::setUid(uid);
-        SharedPreferencesServices::setIsLoggedIn(true);
-        QCoro::waitFor(m_ui->auth->getUser());
-        QCOMPARE(AuthController::isAdminUser(), uid == kAdmin);
-    }
+    void signInAs(const QString &uid) { QCOMPARE(m_ui->signInAs(uid), uid == kAdmin); }
 
     std::unique_ptr<ScreenHarness> m_ui;
     std::unique_ptr<FakePlatform> m_platform;
