@@ -248,6 +248,9 @@ private Q_SLOTS:
         QCOMPARE(screen->query().departmentId, kDepartment);
         QCOMPARE(screen->query().semesterId, kSemester);
         QTRY_COMPARE(shownUids(screen->list()), QStringList{kBound});
+        // Only an empty page ends a list: the page after kBound's is asked for
+        // on its own, and must be answered before the requests are counted.
+        QTRY_COMPARE(screen->list()->model()->state(), PagedListModel::State::Ended);
 
         // A course clears the department and the semester and lists again from page 1.
         requests.clear();
