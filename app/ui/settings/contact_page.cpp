@@ -127,7 +127,7 @@ QPushButton *ContactPage::addLink(const QString &name, const QString &text, cons
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true); // a link, not a raised button
     button->setStyleSheet(u"QPushButton { background: transparent; color: #1F4E8C; border: none;"
-                          u" font-size: 15px; font-weight: 500; padding: 4px 8px; }"
+                          u" font-size: 15px; font-weight: 500; padding: 4px 8px; min-height: 32px; }"
                           u"QPushButton:hover { color: #3070C5; text-decoration: underline; }"
                           u"QPushButton:focus { border: 1px solid #3070C5; border-radius: 6px; }"_s);
     button->setVisible(!text.isEmpty());
