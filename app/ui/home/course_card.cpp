@@ -9,27 +9,18 @@
 #include "ui/widgets/long_press.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-CourseCard::CourseCard(const Course &course, QWidget *parent)
-    : QFrame(parent)
-    , m_course(course)
-    , m_longPress(new QTimer(this))
+CourseCard::CourseCard(const Course &course, QWidget *parent) : PressableCard(parent), m_course(course)
 {
     setObjectName(u"courseCard"_s);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(course.name());
 
     m_name = MyText::title(course.name(), {.size = 18, .color = Qt::white, .maxLine = 2});
@@ -48,37 +39,22 @@ CourseCard::CourseCard(const Course &course, QWidget *parent)
     m_row->setContentsMargins(14, 12, 12, 12);
     m_row->addLayout(text, 1);
     AdminFlag::follow(this, [this](bool admin) { showDeleteButton(admin); });
-
-    m_longPress->setSingleShot(true);
-    connect(m_longPress, &QTimer::timeout, this, [this] {
-        m_longPressed = true;
-        edit();
-    });
 }
 
 void CourseCard::showDeleteButton(bool admin)
 {
     if (!admin) {
-        delete m_delete;
-        m_delete = nullptr;
+        removeDeleteButton();
         return;
     }
-    if (m_delete)
+    if (deleteButton())
         return;
-    m_delete = new QToolButton(this);
-    m_delete->setObjectName(u"deleteCourse"_s);
-    m_delete->setIcon(QIcon(u":/quenlo/widgets/bin.svg"_s));
-    m_delete->setIconSize(QSize(20, 20));
-    m_delete->setToolTip(u"Delete"_s);
-    m_delete->setFixedSize(36, 36);
-    m_delete->setStyleSheet(u"QToolButton { background: white; border: none; border-radius: 18px; }"_s);
-    m_delete->setCursor(Qt::PointingHandCursor);
-    m_row->addWidget(m_delete, 0, Qt::AlignRight | Qt::AlignBottom);
-    m_delete->show();
-    connect(m_delete, &QToolButton::clicked, this, [this] {
+    QToolButton *bin = makeDeleteButton([this] {
         if (HomeProvider *home = HomeProvider::of())
             DetachedTask::start(home->delete_(m_course), u"Deleting a course"_s);
     });
+    m_row->addWidget(bin, 0, Qt::AlignRight | Qt::AlignBottom);
+    bin->show();
 }
 
 void CourseCard::setImage(const QImage &image)
@@ -97,17 +73,12 @@ void CourseCard::edit()
     WRouterPP::pushIf(this, AdminFlag::isSet(), HomeRoutes::contentForm(DataType::Course, m_course.toJson()));
 }
 
-bool CourseCard::longPressPending() const
-{
-    return m_longPress->isActive();
-}
-
 void CourseCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 8, 8);
+    clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     painter.setClipPath(clip);
     painter.fillRect(rect(), QColor(0x1F, 0x29, 0x37));
     if (!m_image.isNull()) {
@@ -122,39 +93,5 @@ void CourseCard::paintEvent(QPaintEvent *)
     shade.setColorAt(0.45, QColor(0, 0, 0, 40));
     shade.setColorAt(1.0, QColor(0, 0, 0, 200));
     painter.fillRect(rect(), shade);
-    if (hasFocus()) {
-        painter.setClipping(false);
-        painter.setPen(QPen(QColor(0x04, 0x99, 0xD4), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    }
-}
-
-void CourseCard::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_longPressed = false;
-        m_longPress->start(LongPress::duration());
-    }
-    QFrame::mousePressEvent(event);
-}
-
-void CourseCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        const bool wasLong = m_longPressed || !m_longPress->isActive();
-        m_longPress->stop();
-        m_longPressed = false;
-        if (!wasLong && rect().contains(event->position().toPoint()))
-            open();
-    }
-    QFrame::mouseReleaseEvent(event);
-}
-
-void CourseCard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        open();
-    else
-        QFrame::keyPressEvent(event);
+    paintFocusRing(painter);
 }

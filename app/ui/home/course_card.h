@@ -5,16 +5,14 @@
 // departments; administrators also get a delete button and long-press editing.
 
 #include "core/models/course.h"
+#include "ui/home/pressable_card.h"
 
-#include <QFrame>
 #include <QImage>
 
 class QBoxLayout;
 class QLabel;
-class QTimer;
-class QToolButton;
 
-class CourseCard : public QFrame
+class CourseCard : public PressableCard
 {
     Q_OBJECT
 public:
@@ -23,20 +21,12 @@ public:
     const Course &course() const { return m_course; }
     void setImage(const QImage &image);
     bool hasImage() const { return !m_image.isNull(); }
-    // Present while the signed-in user is an administrator.
-    QToolButton *deleteButton() const { return m_delete; }
 
-    // What a tap and a long press do; also used by keyboard activation.
-    void open();
-    void edit();
-    // Whether a press is being held towards a long press.
-    bool longPressPending() const;
+    void open() override;
+    void edit() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showDeleteButton(bool admin);
@@ -46,7 +36,4 @@ private:
     QLabel *m_name;
     QLabel *m_description;
     QBoxLayout *m_row;
-    QToolButton *m_delete = nullptr;
-    QTimer *m_longPress;
-    bool m_longPressed = false;
 };

@@ -46,6 +46,17 @@ QToolButton *PressableCard::makeDeleteButton(std::function<void()> action)
     return m_delete;
 }
 
+void PressableCard::removeDeleteButton()
+{
+    delete m_delete;
+    m_delete = nullptr;
+}
+
+bool PressableCard::longPressPending() const
+{
+    return m_longPress->isActive();
+}
+
 QWidget *PressableCard::makeArrow()
 {
     auto *arrow = new QLabel;

@@ -27,6 +27,8 @@ public:
     // What a tap and a long press do.
     virtual void open() = 0;
     virtual void edit() = 0;
+    // Whether a press is being held towards a long press.
+    bool longPressPending() const;
 
     // The dark background of the plain cards.
     static QColor darkBackground();
@@ -34,6 +36,8 @@ public:
 protected:
     // Makes the delete button, running action when pressed.
     QToolButton *makeDeleteButton(std::function<void()> action);
+    // For a card whose reader stops being an administrator while it is shown.
+    void removeDeleteButton();
     // A white arrow that says the card leads on.
     static QWidget *makeArrow();
     void paintFocusRing(class QPainter &painter) const;
