@@ -17,6 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How much smaller than the host its blurred copy is taken.
+constexpr int kShrink = 3;
+
 BusyOverlay *findOverlay(const QWidget *host)
 {
     return host ? host->findChild<BusyOverlay *>(u"busyOverlay"_s, Qt::FindDirectChildrenOnly) : nullptr;
@@ -127,10 +130,22 @@ int BusyOverlay::holds(const QWidget *host)
 
 void BusyOverlay::capture()
 {
-    // A downscaled copy blurs in a fraction of the time and looks the same.
-    const QPixmap shot = parentWidget()->grab();
-    const QPixmap small = shot.scaled(shot.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_blurred = blur(small, 6);
+    // What the host shows, drawn straight at a third of its size: blurred,
+    // it looks the same as a full copy, blurs in a fraction of the time, and
+    // no full-window image is ever made (the allocator would keep its
+    // megabytes after it is freed).
+    QWidget *host = parentWidget();
+    const QSize small = (QSizeF(host->size()) * host->devicePixelRatioF() / kShrink).toSize();
+    if (small.isEmpty())
+        return;
+    QImage shot(small, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    QPainter painter(&shot);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(small.width()) / host->width(), qreal(small.height()) / host->height());
+    host->render(&painter);
+    painter.end();
+    m_blurred = blur(QPixmap::fromImage(std::move(shot)), 6);
 }
 
 void BusyOverlay::paintEvent(QPaintEvent *)
