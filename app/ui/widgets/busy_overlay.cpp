@@ -13,12 +13,25 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // How much smaller than the host its blurred copy is taken.
 constexpr int kShrink = 3;
+
+// The blur's working images are freed, but the allocator keeps their pages
+// for itself unless asked to hand them back.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 BusyOverlay *findOverlay(const QWidget *host)
 {
@@ -98,6 +111,8 @@ void BusyOverlay::letGo(QObject *holder)
     // Renamed at once, so a hold placed before it is gone makes a fresh layer.
     setObjectName(QString());
     deleteLater();
+    // Once it is gone, so is its copy of the window.
+    connect(this, &QObject::destroyed, [] { returnFreedMemory(); });
 }
 
 void BusyOverlay::setBusy(const QWidget *context, bool busy)
@@ -146,6 +161,7 @@ void BusyOverlay::capture()
     host->render(&painter);
     painter.end();
     m_blurred = blur(QPixmap::fromImage(std::move(shot)), 6);
+    returnFreedMemory();
 }
 
 void BusyOverlay::paintEvent(QPaintEvent *)
