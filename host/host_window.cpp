@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -34,11 +33,11 @@ bool HostWindow::createHidden()
 
 void HostWindow::showWhenDrawn()
 {
-    // Pending layout and polish run first; the off-screen render then does
-    // the first frame's work so the window appears with its content.
+    // Pending layout and polish run first, so the window appears with its
+    // content; its first frame is the one drawn on screen, never a rehearsal
+    // off it.
     QTimer::singleShot(0, this, [this] {
         ensurePolished();
-        [[maybe_unused]] const QPixmap warm = grab();
         show();
     });
 }
@@ -54,18 +53,28 @@ void HostWindow::changeEvent(QEvent *event)
 
 bool HostWindow::event(QEvent *event)
 {
-    const bool handled = QWidget::event(event);
     // QUENLO_STARTUP_TRACE=1 reports when the first frame reached the screen
     // (milliseconds since the process started), for the start-up benchmark.
-    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) {
-        if (!m_firstFrameReported && isVisible() && qEnvironmentVariableIsSet("QUENLO_STARTUP_TRACE")) {
-            m_firstFrameReported = true;
-            // The steady clock is the system's monotonic one, as the benchmark's is.
-            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now().time_since_epoch());
-            std::fprintf(stderr, "qn-first-frame-monotonic-ms %lld\n", static_cast<long long>(now.count()));
-            std::fflush(stderr);
-        }
+    // The window's content may cover it whole, so the paints of everything in
+    // it are watched, and only until the first one on screen.
+    if (event->type() == QEvent::Show && !m_firstFrameReported
+        && qEnvironmentVariableIsSet("QUENLO_STARTUP_TRACE"))
+        QCoreApplication::instance()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+bool HostWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_firstFrameReported && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && isVisible() && windowHandle()
+        && windowHandle()->isExposed()) {
+        m_firstFrameReported = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The steady clock is the system's monotonic one, as the benchmark's is.
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        std::fprintf(stderr, "qn-first-frame-monotonic-ms %lld\n", static_cast<long long>(now.count()));
+        std::fflush(stderr);
     }
-    return handled;
+    return QWidget::eventFilter(watched, event);
 }

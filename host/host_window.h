@@ -1,7 +1,7 @@
 #pragma once
 
-// The main window: hidden until the application's first frame is drawn,
-// then shown; closing it ends the event loop.
+// The main window: hidden until the application's root is ready, then shown
+// with its layout done; closing it ends the event loop.
 
 #include <QWidget>
 
@@ -13,12 +13,14 @@ public:
 
     // Creates the native window without showing it; false when that fails.
     bool createHidden();
-    // Draws the first frame off screen, then shows the window with it.
+    // Shows the window once pending layout and polish have run, so that its
+    // first frame on screen is the application's first frame.
     void showWhenDrawn();
 
 protected:
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_firstFrameReported = false;

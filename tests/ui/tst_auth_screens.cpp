@@ -75,6 +75,23 @@ private Q_SLOTS:
         QVERIFY(input.countryBox()->currentText().startsWith(u"India (+91)"_s));
     }
 
+    // Drawn before the numbering plans have loaded (they load off the UI
+    // thread once it is on screen), the field fills its country list by
+    // itself, and a number typed meanwhile is judged as it always is.
+    void phoneInputFillsItsCountriesOnceDrawn()
+    {
+        PhoneInput input;
+        auto *box = input.findChild<SelectBox *>();
+        QVERIFY(box);
+        input.show();
+        type(input.numberField(), u"98765 43210"_s);
+        QVERIFY(input.validate());
+        QCOMPARE(input.number(), u"+919876543210"_s);
+        QTRY_VERIFY(box->count() > 200);
+        QCOMPARE(box->currentData().toString(), u"IN"_s);
+        QVERIFY(box->currentText().startsWith(u"India (+91)"_s));
+    }
+
     void phoneValidation_data()
     {
         QTest::addColumn<QString>("region");

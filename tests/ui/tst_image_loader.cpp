@@ -1,18 +1,21 @@
 // The shared picture loader against pictures served by a real qn-service:
-// sizes as decoded, pictures too large for the screen, and every way a
-// picture can fail to arrive.
+// sizes as decoded, pictures decoded at the size they are drawn (on a screen
+// of twice the density, as this suite runs), pictures too large for the
+// screen, and every way a picture can fail to arrive.
 
 #include "core/net/network_policy.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/scripted_responder.h"
 #include "ui/widgets/image_loader.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoroTask>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -27,11 +30,23 @@ struct Arrival
     std::optional<QImage> image;
 };
 
-std::shared_ptr<Arrival> fetch(const QUrl &url, QObject *receiver)
+std::shared_ptr<Arrival> fetch(const QUrl &url, QObject *receiver, QSize drawnAt = {})
 {
     auto arrival = std::make_shared<Arrival>();
-    ImageLoader::shared().load(url, receiver, [arrival](const QImage &image) { arrival->image = image; });
+    ImageLoader::shared().load(
+        url, receiver, [arrival](const QImage &image) { arrival->image = image; }, drawnAt);
     return arrival;
+}
+
+QByteArray encoded(const QSize &size, const char *format)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(0x30, 0x70, 0xC5));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
 }
 
 } // namespace
@@ -52,15 +67,9 @@ private:
         return QUrl(m_service.uploadsUrl() + name);
     }
 
-    QUrl servePicture(const QString &name, const QSize &size)
+    QUrl servePicture(const QString &name, const QSize &size, const char *format = "PNG")
     {
-        QImage picture(size, QImage::Format_RGB32);
-        picture.fill(QColor(0x30, 0x70, 0xC5));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return serve(name, png);
+        return serve(name, encoded(size, format));
     }
 
 private Q_SLOTS:
@@ -98,6 +107,77 @@ private Q_SLOTS:
         const auto again = fetch(url, &receiver);
         QVERIFY(again->image.has_value());
         QCOMPARE(again->image->size(), decoded);
+    }
+
+    void picturesAreDecodedAtTheirDrawnSize_data()
+    {
+        QTest::addColumn<QSize>("served");
+        QTest::addColumn<QSize>("drawn");
+        QTest::addColumn<QSize>("decoded");
+        // Drawn sizes are rounded up to the loader's 64-pixel step, so 640 × 360 asks for 640 × 384.
+        QTest::newRow("banner photo on a slide") << QSize(1920, 1080) << QSize(640, 360) << QSize(682, 384);
+        QTest::newRow("photo on a card") << QSize(1600, 1200) << QSize(500, 375) << QSize(512, 384);
+        // Never scaled up: the tile scales it when drawing.
+        QTest::newRow("small picture") << QSize(300, 200) << QSize(640, 480) << QSize(300, 200);
+        // Covering the tile needs the whole height: only the screen's bound applies.
+        QTest::newRow("panorama") << QSize(3000, 400) << QSize(640, 480) << QSize(1920, 256);
+    }
+
+    // Decoded just large enough to cover the tile, proportions kept, however it is encoded.
+    void picturesAreDecodedAtTheirDrawnSize()
+    {
+        QFETCH(QSize, served);
+        QFETCH(QSize, drawn);
+        QFETCH(QSize, decoded);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        for (const char *format : {"JPG", "PNG"}) {
+            const QUrl url =
+                servePicture(tag + u"."_s + QString::fromLatin1(format).toLower(), served, format);
+            QObject receiver;
+            const auto arrival = fetch(url, &receiver, drawn);
+            QTRY_VERIFY(arrival->image.has_value());
+            QCOMPARE(arrival->image->size(), decoded);
+        }
+    }
+
+    // On a screen of twice the density a slide's picture is decoded at twice
+    // the slide's size: sharp there, yet far from the served picture's size.
+    void highDensityTilesGetSharpPictures()
+    {
+        const QUrl url = servePicture(u"dense-banner.jpg"_s, QSize(2400, 1350), "JPG");
+        QWidget slide;
+        slide.resize(400, 225);
+        QCOMPARE(slide.devicePixelRatioF(), 2.0);
+        QObject receiver;
+        const auto arrival = fetch(url, &receiver, ImageLoader::drawnSize(&slide, slide.size()));
+        QTRY_VERIFY(arrival->image.has_value());
+        QVERIFY2(arrival->image->width() >= 800 && arrival->image->height() >= 450,
+                 qPrintable(u"%1 x %2"_s.arg(arrival->image->width()).arg(arrival->image->height())));
+        QVERIFY(arrival->image->width() < 1200);
+    }
+
+    // Tiles of several sizes asking for one picture share its transfer; each
+    // size is decoded once and then answered from memory.
+    void sizesOfOnePictureShareItsTransfer()
+    {
+        ScriptedResponder host;
+        QVERIFY(host.start());
+        host.respondAlways(
+            ScriptedResponder::Reply::text(200, encoded(QSize(1280, 720), "JPG"), "image/jpeg"));
+        const QUrl url(u"http://127.0.0.1:%1/pictures/banner.jpg"_s.arg(host.port()));
+        QObject receiver;
+        const auto small = fetch(url, &receiver, QSize(320, 180));
+        const auto large = fetch(url, &receiver, QSize(640, 360));
+        const auto whole = fetch(url, &receiver);
+        QTRY_VERIFY(small->image.has_value() && large->image.has_value() && whole->image.has_value());
+        QCOMPARE(host.requests().size(), 1);
+        QCOMPARE(small->image->size(), QSize(341, 192));
+        QCOMPARE(large->image->size(), QSize(682, 384));
+        QCOMPARE(whole->image->size(), QSize(1280, 720));
+        const auto again = fetch(url, &receiver, QSize(320, 180));
+        QVERIFY(again->image.has_value());
+        QCOMPARE(again->image->size(), QSize(341, 192));
+        QCOMPARE(host.requests().size(), 1);
     }
 
     void failuresArriveAsNullPictures_data()
@@ -171,5 +251,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstImageLoader)
+int main(int argc, char **argv)
+{
+    // Every widget here draws at twice its size, as on a high-density screen.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    TstImageLoader test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_image_loader.moc"

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -196,6 +197,33 @@ private Q_SLOTS:
         // The check found the record on this device: the first screen stands.
         QCOMPARE(window.router()->depth(), 1);
         QCOMPARE(QString::fromLatin1(window.router()->top()->metaObject()->className()), firstScreen);
+    }
+
+    // A render of the window before it is shown (a warm-up grab, a
+    // screenshot) is not a frame the user sees: nothing starts until the
+    // window is on screen, and then once.
+    void nothingStartsBeforeTheWindowIsOnScreen()
+    {
+        FakePlatform platform;
+        Window &window = newWindow();
+        const QByteArray configPath = "rest/config/" + kConfigId.toLatin1();
+        window.frame.ensurePolished();
+        QVERIFY(!window.frame.grab().isNull());
+        QCoreApplication::processEvents();
+        QVERIFY(!window.root->firstFrameStepDone());
+        // Anything started by the render would have been asked for before this list.
+        QCoro::waitFor(Course().list(1, 1, Json::object(), {}, Json::object()));
+        QCOMPARE(m_spy.count("GET", configPath), 0);
+        QCOMPARE(platform.notifications.allowedChecks, 0);
+
+        QSignalSpy drawn(window.root, &MainApp::firstFrameDrawn);
+        window.frame.show();
+        QTRY_COMPARE(drawn.size(), 1);
+        QTRY_COMPARE(m_spy.count("GET", configPath), 1);
+        QTRY_COMPARE(platform.notifications.allowedChecks, 1);
+        settle(QString(), 0, false, false);
+        QCOMPARE(drawn.size(), 1);
+        QCOMPARE(m_spy.count("GET", configPath), 1);
     }
 
     // A root is retired rather than destroyed: should a case fail early, what

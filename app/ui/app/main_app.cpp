@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -76,17 +77,18 @@ void MainApp::watchFirstFrame()
     if (m_watching)
         return;
     m_watching = true;
-    // The first paint of anything inside the root is the window's first
-    // frame. The root itself may never be painted (an opaque first screen
-    // covers it whole), so the paints are watched application-wide, and only
-    // until that first one.
+    // The first paint of anything inside the root while its window is on
+    // screen is the first frame the user sees. The root itself may never be
+    // painted (an opaque first screen covers it whole), so the paints are
+    // watched application-wide, and only until that first one. A render of
+    // the hidden window (grab()) paints too, and does not count.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool MainApp::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_afterFirstFrameDone && watched->isWidgetType()
-        && (watched == this || isAncestorOf(static_cast<QWidget *>(watched)))) {
+        && (watched == this || isAncestorOf(static_cast<QWidget *>(watched))) && onScreen()) {
         m_afterFirstFrameDone = true;
         QCoreApplication::instance()->removeEventFilter(this);
         // Runs once the frame is out, never inside the paint.
@@ -97,6 +99,13 @@ bool MainApp::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainApp::onScreen() const
+{
+    const QWidget *top = window();
+    const QWindow *handle = top->windowHandle();
+    return top->isVisible() && handle && handle->isExposed();
 }
 
 void MainApp::startAfterFirstFrame()

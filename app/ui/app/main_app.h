@@ -2,9 +2,10 @@
 
 // The application root: the navigation stack with the first screen, the
 // navigator that code below the screens talks through, the app-wide state
-// holders and the toast layer. Once the window has drawn its first frame it
-// starts the sign-in check, the catalogue's configuration (and with it the
-// configuration gate) and the notification service, waiting for none of them.
+// holders and the toast layer. Once the window has drawn its first frame on
+// screen it starts the sign-in check, the catalogue's configuration (and with
+// it the configuration gate) and the notification service, waiting for none
+// of them.
 
 #include <QWidget>
 
@@ -39,6 +40,8 @@ protected:
 private:
     void makeStateHolders();
     void watchFirstFrame();
+    // Whether the window is shown and exposed, so that what it paints reaches the screen.
+    bool onScreen() const;
 
     RouterView *m_router;
     std::unique_ptr<UiNavigator> m_navigator;

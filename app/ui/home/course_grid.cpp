@@ -39,8 +39,7 @@ int CourseGrid::heightForWidth(int width) const
     if (m_cards.isEmpty())
         return 0;
     const int rows = int((m_cards.size() + m_columns - 1) / m_columns);
-    const double cellWidth = double(width - (m_columns - 1) * kSpacing) / m_columns;
-    const int cellHeight = int(cellWidth * 3.0 / 4.0);
+    const int cellHeight = int(cellSizeAt(width).height());
     return rows * cellHeight + (rows - 1) * kSpacing;
 }
 
@@ -61,10 +60,17 @@ void CourseGrid::resizeEvent(QResizeEvent *event)
     place();
 }
 
+QSizeF CourseGrid::cellSizeAt(int width) const
+{
+    const double cellWidth = double(width - (m_columns - 1) * kSpacing) / m_columns;
+    return {cellWidth, double(int(cellWidth * 3.0 / 4.0))};
+}
+
 void CourseGrid::place()
 {
-    const double cellWidth = double(width() - (m_columns - 1) * kSpacing) / m_columns;
-    const int cellHeight = int(cellWidth * 3.0 / 4.0);
+    const QSizeF cell = cellSize();
+    const double cellWidth = cell.width();
+    const int cellHeight = int(cell.height());
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
         const int row = int(i / m_columns);
         const int column = int(i % m_columns);

@@ -23,6 +23,9 @@ public:
 
     int columns() const { return m_columns; }
     void setColumns(int columns);
+    // The size of one card at the grid's width.
+    QSizeF cellSize() const { return cellSizeAt(width()); }
+    QSizeF cellSizeAt(int width) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

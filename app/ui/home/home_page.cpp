@@ -116,6 +116,8 @@ HomePage::HomePage(QWidget *parent)
     outer->addWidget(scroll);
 
     connect(m_carousel, &Carousel::slideLongPressed, this, &HomePage::deleteBanner);
+    m_carousel->installEventFilter(this);
+    m_grid->installEventFilter(this);
 
     // The desktop's pull-to-refresh.
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::Refresh), QKeySequence(u"Ctrl+R"_s)}) {
@@ -218,19 +220,29 @@ void HomePage::showCourses()
     for (const Course &course : courses)
         cards.append(new CourseCard(course));
     m_grid->setCards(cards);
-    const int generation = ++m_courseGeneration;
+    ++m_courseGeneration;
     m_coursePicturesPending = int(cards.size());
-    for (CourseCard *card : std::as_const(cards)) {
-        // A picture that cannot be had leaves the card's dark background.
-        ImageLoader::shared().load(QUrl(card->course().image()), card,
-                                   [this, card, generation](const QImage &image) {
-                                       if (!image.isNull())
-                                           card->setImage(image);
-                                       pictureDone(false, generation, !image.isNull());
-                                   });
-    }
+    loadCoursePictures(true);
     if (cards.isEmpty())
-        pictureDone(false, generation, false);
+        pictureDone(false, m_courseGeneration, false);
+}
+
+void HomePage::loadCoursePictures(bool counted)
+{
+    m_cardsDrawnAt = cardDrawnSize();
+    const int generation = m_courseGeneration;
+    for (CourseCard *card : m_grid->cards()) {
+        // A picture that cannot be had leaves the card's dark background.
+        ImageLoader::shared().load(
+            QUrl(card->course().image()), card,
+            [this, card, generation, counted](const QImage &image) {
+                if (!image.isNull())
+                    card->setImage(image);
+                if (counted)
+                    pictureDone(false, generation, !image.isNull());
+            },
+            m_cardsDrawnAt);
+    }
 }
 
 void HomePage::showBanners()
@@ -246,17 +258,65 @@ void HomePage::showBanners()
     m_carousel->setSlideCount(int(banners.size()));
     m_bannerGeneration = m_carousel->generation();
     m_bannerPicturesPending = int(banners.size());
-    for (int i = 0; i < banners.size(); ++i)
-        ImageLoader::shared().load(QUrl(banners[i].image()), m_carousel,
-                                   [this, i, generation = m_bannerGeneration](const QImage &image) {
-                                       if (m_carousel->generation() != generation)
-                                           return;
-                                       if (!image.isNull())
-                                           m_carousel->setSlideImage(i, image);
-                                       pictureDone(true, generation, !image.isNull());
-                                   });
+    loadBannerPictures(true);
     if (banners.isEmpty())
         pictureDone(true, m_bannerGeneration, false);
+}
+
+void HomePage::loadBannerPictures(bool counted)
+{
+    const HomeProvider *home = HomeProvider::of();
+    const QList<AppBanner> banners = home ? home->banners() : QList<AppBanner>{};
+    if (banners.size() != m_carousel->slideCount())
+        return;
+    m_bannersDrawnAt = bannerDrawnSize();
+    for (int i = 0; i < banners.size(); ++i)
+        ImageLoader::shared().load(
+            QUrl(banners[i].image()), m_carousel,
+            [this, i, counted, generation = m_bannerGeneration](const QImage &image) {
+                if (m_carousel->generation() != generation)
+                    return;
+                if (!image.isNull())
+                    m_carousel->setSlideImage(i, image);
+                if (counted)
+                    pictureDone(true, generation, !image.isNull());
+            },
+            m_bannersDrawnAt);
+}
+
+QSize HomePage::bannerDrawnSize() const
+{
+    // Before the page is first laid out the window's width bounds the slide.
+    const QSizeF slide = m_carousel->testAttribute(Qt::WA_Resized)
+        ? m_carousel->slideSize()
+        : QSizeF(window()->width(), window()->width() * 9.0 / 16.0);
+    return ImageLoader::drawnSize(m_carousel, slide);
+}
+
+QSize HomePage::cardDrawnSize() const
+{
+    const QSizeF cell = m_grid->testAttribute(Qt::WA_Resized)
+        ? m_grid->cellSize()
+        : QSizeF(window()->width(), window()->width() * 0.75);
+    return ImageLoader::drawnSize(m_grid, cell);
+}
+
+bool HomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Slides or cards grown well past the size their pictures were decoded
+    // for ask for them again, so that no picture is drawn blown up.
+    const auto grown = [](QSize now, QSize before) {
+        return now.width() > before.width() + ImageLoader::kSizeStep
+            || now.height() > before.height() + ImageLoader::kSizeStep;
+    };
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_carousel && m_carousel->slideCount() > 0
+            && grown(bannerDrawnSize(), m_bannersDrawnAt))
+            loadBannerPictures(false);
+        else if (watched == m_grid && !m_grid->cards().isEmpty() && grown(cardDrawnSize(), m_cardsDrawnAt))
+            loadCoursePictures(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomePage::pictureDone(bool banner, int generation, bool loaded)

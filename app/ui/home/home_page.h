@@ -64,12 +64,19 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void redraw();
     void relayout();
     void showCourses();
     void showBanners();
+    // Pictures are decoded at the size they are drawn at (in device pixels);
+    // when the page grows past it they are asked for again at the new size.
+    QSize bannerDrawnSize() const;
+    QSize cardDrawnSize() const;
+    void loadBannerPictures(bool counted);
+    void loadCoursePictures(bool counted);
     void pictureDone(bool banner, int generation, bool loaded);
     void deleteBanner(int index);
     QCoro::Task<void> removeBanner(QString bannerId);
@@ -96,4 +103,6 @@ private:
     int m_coursePicturesPending = 0;
     int m_bannerPicturesPending = 0;
     int m_pictureCount = 0;
+    QSize m_bannersDrawnAt;
+    QSize m_cardsDrawnAt;
 };

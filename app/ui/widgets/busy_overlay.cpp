@@ -13,9 +13,25 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// How much smaller than the host its blurred copy is taken.
+constexpr int kShrink = 3;
+
+// The blur's working images are freed, but the allocator keeps their pages
+// for itself unless asked to hand them back.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 BusyOverlay *findOverlay(const QWidget *host)
 {
@@ -95,6 +111,8 @@ void BusyOverlay::letGo(QObject *holder)
     // Renamed at once, so a hold placed before it is gone makes a fresh layer.
     setObjectName(QString());
     deleteLater();
+    // Once it is gone, so is its copy of the window.
+    connect(this, &QObject::destroyed, [] { returnFreedMemory(); });
 }
 
 void BusyOverlay::setBusy(const QWidget *context, bool busy)
@@ -127,10 +145,23 @@ int BusyOverlay::holds(const QWidget *host)
 
 void BusyOverlay::capture()
 {
-    // A downscaled copy blurs in a fraction of the time and looks the same.
-    const QPixmap shot = parentWidget()->grab();
-    const QPixmap small = shot.scaled(shot.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_blurred = blur(small, 6);
+    // What the host shows, drawn straight at a third of its size: blurred,
+    // it looks the same as a full copy, blurs in a fraction of the time, and
+    // no full-window image is ever made (the allocator would keep its
+    // megabytes after it is freed).
+    QWidget *host = parentWidget();
+    const QSize small = (QSizeF(host->size()) * host->devicePixelRatioF() / kShrink).toSize();
+    if (small.isEmpty())
+        return;
+    QImage shot(small, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    QPainter painter(&shot);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(small.width()) / host->width(), qreal(small.height()) / host->height());
+    host->render(&painter);
+    painter.end();
+    m_blurred = blur(QPixmap::fromImage(std::move(shot)), 6);
+    returnFreedMemory();
 }
 
 void BusyOverlay::paintEvent(QPaintEvent *)

@@ -158,6 +158,12 @@ int Carousel::wrapped(int index) const
     return ((index % count) + count) % count;
 }
 
+QSizeF Carousel::slideSize() const
+{
+    const double gap = m_fraction < 1.0 ? 8.0 : 0.0;
+    return {qMax(0.0, width() * m_fraction - gap), double(height())};
+}
+
 int Carousel::heightForWidth(int width) const
 {
     return int(std::lround(width * m_fraction * 9.0 / 16.0));

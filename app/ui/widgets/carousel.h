@@ -40,6 +40,9 @@ public:
     // How many automatic or requested advances have run, wrapped or not.
     int advances() const { return m_advances; }
 
+    // The size one slide is drawn at.
+    QSizeF slideSize() const;
+
     double viewportFraction() const { return m_fraction; }
     void setViewportFraction(double fraction);
     QEasingCurve curve() const { return m_curve; }

@@ -1,55 +1,27 @@
 #include "ui/widgets/phone_input.h"
 
+#include "ui/widgets/phone_metadata.h"
 #include "ui/widgets/select_box.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 
 #include <phonenumbers/phonenumberutil.h>
 
-#include <algorithm>
 #include <optional>
-#include <set>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using i18n::phonenumbers::PhoneNumber;
 using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
-
-struct Country
-{
-    QString region;
-    QString name;
-    int callingCode = 0;
-};
-
-const std::vector<Country> &countries()
-{
-    static const std::vector<Country> list = [] {
-        std::vector<Country> result;
-        const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-        std::set<std::string> regions;
-        util->GetSupportedRegions(&regions);
-        for (const std::string &region : regions) {
-            const QString code = QString::fromStdString(region);
-            const QLocale::Territory territory = QLocale::codeToTerritory(code);
-            QString name = territory == QLocale::AnyTerritory ? code : QLocale::territoryToString(territory);
-            result.push_back({code, name, util->GetCountryCodeForRegion(region)});
-        }
-        std::sort(result.begin(), result.end(), [](const Country &a, const Country &b) {
-            return QString::localeAwareCompare(a.name, b.name) < 0;
-        });
-        return result;
-    }();
-    return list;
-}
 
 QString digitsOf(const QString &text)
 {
@@ -124,17 +96,14 @@ PhoneInput::PhoneInput(QWidget *parent)
     , m_number(new QLineEdit(this))
     , m_error(new QLabel(this))
 {
-    for (const Country &country : countries()) {
-        m_country->addItem(u"%1 (+%2)"_s.arg(country.name).arg(country.callingCode), country.region);
-        // The closed box leads with the calling code, so a narrow box still shows it.
-        m_country->setItemData(m_country->count() - 1, u"+%1 %2"_s.arg(country.callingCode).arg(country.name),
-                               SelectBox::kShortTextRole);
-    }
     m_country->setMaxVisibleItems(12);
     m_country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_country->setMinimumContentsLength(8);
     m_country->setAccessibleName(u"Country"_s);
-    setRegion(QString::fromLatin1(kDefaultRegion));
+    // The list comes with the numbering plans; a box reached before them waits for them.
+    m_country->installEventFilter(this);
+    if (PhoneMetadata::isLoaded())
+        fillCountries();
 
     m_number->setPlaceholderText(u"Mobile number"_s);
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -158,12 +127,56 @@ PhoneInput::PhoneInput(QWidget *parent)
     column->addWidget(m_error);
 
     connect(m_number, &QLineEdit::textEdited, this, &PhoneInput::edited);
-    connect(m_country, &QComboBox::currentIndexChanged, this, &PhoneInput::edited);
+    connect(m_country, &QComboBox::currentIndexChanged, this, [this] {
+        m_region = m_country->currentData().toString();
+        Q_EMIT edited();
+    });
+}
+
+void PhoneInput::fillCountries() const
+{
+    if (m_filled)
+        return;
+    m_filled = true;
+    // Filling is not an edit.
+    const QSignalBlocker quiet(m_country);
+    for (const PhoneMetadata::Country &country : PhoneMetadata::countries()) {
+        m_country->addItem(u"%1 (+%2)"_s.arg(country.name).arg(country.callingCode), country.region);
+        // The closed box leads with the calling code, so a narrow box still shows it.
+        m_country->setItemData(m_country->count() - 1, u"+%1 %2"_s.arg(country.callingCode).arg(country.name),
+                               SelectBox::kShortTextRole);
+    }
+    m_country->setCurrentIndex(m_country->findData(m_region));
+}
+
+SelectBox *PhoneInput::countryBox() const
+{
+    fillCountries();
+    return m_country;
+}
+
+bool PhoneInput::event(QEvent *event)
+{
+    // Once the field is on screen, the plans load without holding up its frame.
+    if (event->type() == QEvent::Paint && !m_filled && !m_loadStarted) {
+        m_loadStarted = true;
+        QTimer::singleShot(0, this, [this] { PhoneMetadata::whenLoaded(this, [this] { fillCountries(); }); });
+    }
+    return QWidget::event(event);
+}
+
+bool PhoneInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_country && !m_filled
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress
+            || event->type() == QEvent::FocusIn))
+        fillCountries();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString PhoneInput::regionCode() const
 {
-    return m_country->currentData().toString();
+    return m_filled ? m_country->currentData().toString() : m_region;
 }
 
 int PhoneInput::callingCode() const
@@ -173,9 +186,11 @@ int PhoneInput::callingCode() const
 
 bool PhoneInput::setRegion(const QString &regionCode)
 {
+    fillCountries();
     const int index = m_country->findData(regionCode.toUpper());
     if (index < 0)
         return false;
+    m_region = regionCode.toUpper();
     m_country->setCurrentIndex(index);
     return true;
 }

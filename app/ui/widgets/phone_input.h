@@ -5,6 +5,8 @@
 // the chosen country's numbering plan and accepts only mobile numbers. Typing
 // and pasting accept the same: "+91 98765 00002", "98765-00002" and
 // "+919876500002" all leave 9876500002 in the field when India is chosen.
+// The country list is filled once the numbering plans have loaded, which
+// happens off the UI thread after the field is first drawn.
 
 #include <QString>
 #include <QWidget>
@@ -42,7 +44,7 @@ public:
     bool validate();
     QString shownError() const;
 
-    SelectBox *countryBox() const { return m_country; }
+    SelectBox *countryBox() const;
     QLineEdit *numberField() const { return m_number; }
 
     static bool isValidMobile(const QString &nationalDigits, const QString &regionCode);
@@ -55,10 +57,20 @@ public:
 Q_SIGNALS:
     void edited();
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showError(const QString &message);
+    // Puts every country in the box, once; waits for the numbering plans if they are still loading.
+    void fillCountries() const;
 
     SelectBox *m_country;
     QLineEdit *m_number;
     QLabel *m_error;
+    // The chosen country, also while the box is still empty.
+    QString m_region = QString::fromLatin1(kDefaultRegion);
+    mutable bool m_filled = false;
+    bool m_loadStarted = false;
 };
