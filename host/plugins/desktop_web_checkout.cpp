@@ -62,9 +62,9 @@ private:
     bool m_documentShown = false;
 };
 
-QString webChannelScript()
+QString resourceText(const QString &path)
 {
-    QFile file(u":/qtwebchannel/qwebchannel.js"_s);
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -103,68 +103,14 @@ DesktopWebCheckout::~DesktopWebCheckout()
 
 QString DesktopWebCheckout::document(const QUrl &scriptUrl, const nlohmann::ordered_json &options)
 {
-    // The options go to the gateway as built; only the callbacks are added
-    // beside them, the way the gateway's script hands its events back.
-    return uR"html(<!doctype html>
-<html><head><meta charset="utf-8"><title>Checkout</title>
-<style>html,body{margin:0;height:100%;font-family:sans-serif;background:#F5F8FB;color:#4B5563}
-body{display:flex;align-items:center;justify-content:center}</style>
-<script>%1</script>
-</head><body><p id="status">Opening the secure checkout…</p>
-<script>
-var checkoutBridge = null, checkoutCalls = [];
-new QWebChannel(qt.webChannelTransport, function (channel) {
-  checkoutBridge = channel.objects.checkout;
-  checkoutCalls.forEach(function (call) { checkoutBridge[call[0]].apply(checkoutBridge, call[1]); });
-  checkoutCalls = [];
-});
-var checkoutOutcome = function (name) {
-  var args = Array.prototype.slice.call(arguments, 1);
-  if (checkoutBridge) checkoutBridge[name].apply(checkoutBridge, args);
-  else checkoutCalls.push([name, args]);
-};
-function checkoutScriptFailed() { checkoutOutcome('fail', 'The payment checkout could not be loaded.'); }
-</script>
-<script src="%2" onerror="checkoutScriptFailed()"></script>
-<script>
-(function () {
-        var text = function(value)
-        {
-            return value == = undefined || value == = null ? '' : String(value);
-        };
-        if (typeof Razorpay != = 'function') {
-            checkoutScriptFailed();
-            return;
-        }
-        var options = % 3;
-        options.handler = function(response)
-        {
-            response = response || {};
-            checkoutOutcome('succeed', text(response.razorpay_payment_id), text(response.razorpay_order_id),
-                            text(response.razorpay_signature));
-        };
-  options.modal = Object.assign({}, options.modal, { ondismiss: function () { checkoutOutcome('dismiss'); }
-});
-  options.external = Object.assign({}, options.external, {
-    handler: function (data) { checkoutOutcome('chooseWallet', text(data && data.external_wallet));
-  }
-  });
-  try {
-      var gateway = new Razorpay(options);
-      gateway.on(
-          'payment.failed', function(response) {
-              var error = (response && response.error) || {};
-              checkoutOutcome('fail', text(error.description));
-          });
-      gateway.open();
-      document.getElementById('status').textContent = '';
-  } catch (e) {
-      checkoutOutcome('fail', text(e && e.message));
-  }
-  })();
-</script>
-</body></html>
-)html"_s.arg(webChannelScript(), htmlAttribute(scriptUrl.toString(QUrl::FullyEncoded)), scriptSafeJson(options));
+    // A resource of its own rather than a literal here, so that no C++ tool
+    // reads the script as code. %1 is the web channel's script, %2 the
+    // gateway's script address (escaped for an attribute), %3 the options as
+    // JSON that is safe inside a script element; one pass of arg() fills all
+    // three, so nothing inserted is read as a placeholder again.
+    return resourceText(u":/checkout/desktop_web_checkout.html"_s)
+        .arg(resourceText(u":/qtwebchannel/qwebchannel.js"_s),
+             htmlAttribute(scriptUrl.toString(QUrl::FullyEncoded)), scriptSafeJson(options));
 }
 
 std::optional<QString> DesktopWebCheckout::open(const nlohmann::ordered_json &options)

@@ -240,7 +240,8 @@ QCoro::Task<void> CreateMockTest::loadQuestions()
     // Assigned, not braced: g++ 12 cannot compile a braced list inside a coroutine.
     Json filter = Json::object();
     filter["test_id"] = jsonread::toStd(m_editing->id());
-    const PaginateRespModel<QuizQuestion> page = co_await QuizQuestion().list(1, 100, std::move(filter));
+    const QuizQuestion records;
+    const PaginateRespModel<QuizQuestion> page = co_await records.list(1, 100, std::move(filter));
     if (!self)
         co_return;
     BusyOverlay::release(this, this);
@@ -362,12 +363,11 @@ QCoro::Task<void> CreateMockTest::onSubmit()
             draft->removedQuestionIds.append(id);
     }
 
-    QPointer<CreateMockTest> progressTarget(this);
-    const Result<void> published =
-        co_await MockTestPublisher::publish(draft, [progressTarget](qint64 sent, qint64 total) {
-            if (progressTarget)
-                progressTarget->m_progress = {sent, total};
-        });
+    MediaStore::Progress onProgress = [self](qint64 sent, qint64 total) {
+        if (self)
+            self->m_progress = {sent, total};
+    };
+    const Result<void> published = co_await MockTestPublisher::publish(draft, std::move(onProgress));
     if (!self)
         co_return;
     m_saving = false;

@@ -44,8 +44,9 @@ QCoro::Task<Result<void>> MockTestPublisher::publish(std::shared_ptr<Draft> draf
     // be removed now is only logged, as it no longer belongs to the list shown.
     while (!draft->removedQuestionIds.isEmpty()) {
         const QString id = draft->removedQuestionIds.takeFirst();
-        const RespModel<bool> removed =
-            co_await QuizQuestion().copyWith({.id = id, .testId = testId}).delete_();
+        // Named first: g++ 12 destroys a braced temporary inside a co_await twice.
+        const QuizQuestion gone = QuizQuestion().copyWith({.id = id, .testId = testId});
+        const RespModel<bool> removed = co_await gone.delete_();
         if (!removed.details || !*removed.details)
             Log::warning(u"A removed question could not be deleted: "_s + removed.message);
     }
