@@ -41,6 +41,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>

@@ -142,11 +142,13 @@ private:
         }
         for (int row : input.marked) {
             auto *mark = screen->optionRows().at(row)->findChild<QAbstractButton *>(u"optionMark"_s);
+            QTRY_VERIFY(mark->isVisible());
             QTest::mouseClick(mark, Qt::LeftButton, {}, QPoint(mark->width() / 2, mark->height() / 2));
         }
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(m_harness->top<CreateMockTest>(), form);
-        QCOMPARE(form->pendingQuestions().size(), before + 1);
+        // The question screen's result reaches the form on a later turn of the event loop.
+        QTRY_COMPARE(form->pendingQuestions().size(), before + 1);
     }
 
     QString picture(const QString &name)
@@ -217,9 +219,13 @@ private Q_SLOTS:
 
         const QString png = picture(u"circuit.png"_s);
         addQuestion(form, {u"First law?"_s, {u"Energy is conserved"_s, u"Entropy falls"_s}, {}, false, {}});
-        addQuestion(
-            form,
-            {u"Which are state functions?"_s, {u"Work"_s, u"Enthalpy"_s, u"Entropy"_s}, {2, 1}, true, png});
+        addQuestion(form,
+                    // The first option starts ticked: untick it, then tick the two answers.
+                    {u"Which are state functions?"_s,
+                     {u"Work"_s, u"Enthalpy"_s, u"Entropy"_s},
+                     {0, 2, 1},
+                     true,
+                     png});
         addQuestion(form, {u"Unit of heat?"_s, {u"Kelvin"_s, u"Joule"_s}, {1}, false, {}});
 
         const QList<QuizQuestion> pending = form->pendingQuestions();
@@ -389,7 +395,7 @@ private Q_SLOTS:
         QTest::newRow("switch to multi keeps [2], then tick 0")
             << abc << false << QList<int>{2} << -1 << true << QList<int>{2} << QString();
         QTest::newRow("multi ticks and unticks")
-            << abc << true << QList<int>{2, 0, 2} << -1 << false << QList<int>{0} << QString();
+            << abc << true << QList<int>{2, 1, 2} << -1 << false << QList<int>{0, 1} << QString();
         QTest::newRow("removing an earlier option keeps the marked text")
             << abc << false << QList<int>{2} << 0 << false << QList<int>{1} << QString();
         QTest::newRow("removing the marked option leaves none")
@@ -400,8 +406,10 @@ private Q_SLOTS:
                                             << false << QList<int>{} << u"Option 1 cannot contain a comma."_s;
         QTest::newRow("empty option") << QStringList{u"x"_s, u" "_s} << false << QList<int>{} << -1 << false
                                       << QList<int>{} << u"Option 2 is empty."_s;
-        QTest::newRow("multi with nothing ticked")
-            << abc << true << QList<int>{} << -1 << false << QList<int>{} << u"Mark the correct option."_s;
+        QTest::newRow("multi starts with the first ticked")
+            << abc << true << QList<int>{} << -1 << false << QList<int>{0} << QString();
+        QTest::newRow("multi with the first unticked")
+            << abc << true << QList<int>{0} << -1 << false << QList<int>{} << u"Mark the correct option."_s;
     }
 
     void composesQuestions()
@@ -426,15 +434,19 @@ private Q_SLOTS:
         }
         const auto click = [screen](int row) {
             auto *mark = screen->optionRows().at(row)->findChild<QAbstractButton *>(u"optionMark"_s);
+            // Rows made a moment ago are shown on the next turn of the event loop.
+            QTRY_VERIFY(mark->isVisible());
             QTest::mouseClick(mark, Qt::LeftButton, {}, QPoint(mark->width() / 2, mark->height() / 2));
         };
         for (int row : marks)
             click(row);
         if (multiAfterMarks)
             QTest::mouseClick(screen->multiChoiceBox(), Qt::LeftButton);
-        if (removeRow >= 0)
-            QTest::mouseClick(screen->optionRows().at(removeRow)->findChild<QToolButton *>(u"removeOption"_s),
-                              Qt::LeftButton);
+        if (removeRow >= 0) {
+            auto *remove = screen->optionRows().at(removeRow)->findChild<QToolButton *>(u"removeOption"_s);
+            QTRY_VERIFY(remove->isVisible());
+            QTest::mouseClick(remove, Qt::LeftButton);
+        }
 
         const Result<QuizQuestion> question = screen->composed();
         QCOMPARE(question.error(), problem);

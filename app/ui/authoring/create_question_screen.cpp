@@ -131,7 +131,17 @@ void CreateQuestionScreen::markOption(int position, bool marked)
     } else if (!marked) {
         m_correct.removeAll(position);
     }
-    rebuildRows();
+    showMarks();
+}
+
+void CreateQuestionScreen::showMarks()
+{
+    // In place: the row under the pointer and the field being typed in stay.
+    const bool multi = m_multi->isChecked();
+    for (int n = 0; n < m_rows.size(); ++n) {
+        if (auto *mark = m_rows.at(n)->findChild<QAbstractButton *>(u"optionMark"_s))
+            mark->setChecked(multi ? m_correct.contains(n) : !m_correct.isEmpty() && m_correct.first() == n);
+    }
 }
 
 void CreateQuestionScreen::rebuildRows()
@@ -148,13 +158,10 @@ void CreateQuestionScreen::rebuildRows()
         line->setSpacing(8);
         QAbstractButton *mark = nullptr;
         if (multi) {
-            auto *tick = new QCheckBox;
-            tick->setChecked(m_correct.contains(n));
-            mark = tick;
+            mark = new QCheckBox;
         } else {
             auto *one = new QRadioButton;
             one->setAutoExclusive(false);
-            one->setChecked(!m_correct.isEmpty() && m_correct.first() == n);
             mark = one;
         }
         mark->setObjectName(u"optionMark"_s);
@@ -180,6 +187,7 @@ void CreateQuestionScreen::rebuildRows()
         });
         connect(remove, &QToolButton::clicked, this, [this, n] { removeOption(n); });
     }
+    showMarks();
 }
 
 Result<QuizQuestion> CreateQuestionScreen::composed() const

@@ -52,6 +52,7 @@ public:
 
 private:
     void rebuildRows();
+    void showMarks();
     void save();
     void showProblem(const QString &message);
 
