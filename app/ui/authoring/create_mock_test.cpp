@@ -292,8 +292,12 @@ void CreateMockTest::showWindow()
 void CreateMockTest::rebuildQuestions()
 {
     while (QLayoutItem *item = m_questionsColumn->takeAt(0)) {
-        if (QWidget *row = item->widget())
+        // Hidden at once: the row is deleted later (its remove button may be
+        // what got here), and a visible orphan would show at the top left.
+        if (QWidget *row = item->widget()) {
+            row->hide();
             row->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < m_pending.size(); ++i) {

@@ -146,8 +146,13 @@ void CreateQuestionScreen::showMarks()
 
 void CreateQuestionScreen::rebuildRows()
 {
-    for (QWidget *row : std::as_const(m_rows))
+    // Out of sight and out of the layout now; deleted once the signal that
+    // got here (a tap on one of these rows) has returned.
+    for (QWidget *row : std::as_const(m_rows)) {
+        m_rowsColumn->removeWidget(row);
+        row->hide();
         row->deleteLater();
+    }
     m_rows.clear();
     const bool multi = m_multi->isChecked();
     for (int n = 0; n < m_options.size(); ++n) {
