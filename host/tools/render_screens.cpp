@@ -300,6 +300,8 @@ int renderAuthoringSamples(QWidget &window, RouterView *router, const QString &o
         compose->addOption();
         compose->optionRows().last()->findChild<QLineEdit *>()->setText(option);
     }
+    compose->markOption(0, false);
+    compose->markOption(1, true);
     compose->markOption(2, true);
     router->pushReplacementAll(compose);
     settle(wait / 2);

@@ -240,8 +240,13 @@ private Q_SLOTS:
         QPointer<QDialog> window = checkoutWindow();
         QVERIFY(window && window->isVisible());
         if (closeWindow) {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !m_gateway.requests().isEmpty() && m_gateway.requests().last().path == "/options", 60000);
+            // Once the stand-in reported its options; the engine may ask for more (an icon) after that.
+            const auto reportedOptions = [this] {
+                const QList<ScriptedResponder::Request> requests = m_gateway.requests();
+                return std::any_of(requests.cbegin(), requests.cend(),
+                                   [](const auto &request) { return request.path == "/options"; });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(reportedOptions(), 60000);
             window->close();
         }
         QTRY_COMPARE_WITH_TIMEOUT(outcome.events.size(), events.size(), 60000);

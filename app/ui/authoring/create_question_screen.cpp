@@ -68,7 +68,9 @@ CreateQuestionScreen::CreateQuestionScreen(QWidget *parent)
     m_addOption->setObjectName(u"addOption"_s);
     m_addOption->setToolTip(u"Add an option"_s);
     m_addOption->setFixedSize(40, 40);
-    m_addOption->setStyleSheet(u"QPushButton { min-width: 0px; border-radius: 20px; font-size: 20px;"
+    // The theme's button padding and minimum width would squeeze a round button.
+    m_addOption->setStyleSheet(u"QPushButton { min-width: 40px; max-width: 40px; min-height: 40px;"
+                               u" max-height: 40px; border-radius: 20px; font-size: 20px; margin: 0px;"
                                u" background: #3070C5; color: white; padding: 0px; }"_s);
     column->addWidget(
         AuthoringScaffold::labelledRow(u"Options"_s, u"Add options for the question."_s, m_addOption));
@@ -182,7 +184,7 @@ void CreateQuestionScreen::rebuildRows()
         m_rowsColumn->addWidget(row);
         m_rows.append(row);
 
-        connect(edit, &QLineEdit::textEdited, this, [this, n](const QString &text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, n](const QString &text) {
             if (n < m_options.size())
                 m_options[n] = text;
         });

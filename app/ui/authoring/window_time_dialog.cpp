@@ -63,7 +63,11 @@ WindowTimeDialog::WindowTimeDialog(const QString &title, QWidget *parent)
     m_time->setMinimumHeight(44);
     m_time->setAlignment(Qt::AlignCenter);
     QFont big = m_time->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    // The theme sizes fonts in pixels, which leaves the point size unset.
+    if (big.pixelSize() > 0)
+        big.setPixelSize(big.pixelSize() * 8 / 5);
+    else
+        big.setPointSizeF(big.pointSizeF() * 1.6);
     m_time->setFont(big);
 
     auto *cancelDate = new QPushButton(u"Cancel"_s);
