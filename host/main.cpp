@@ -1,6 +1,7 @@
 // qn: opens the main window, registers the desktop's facilities and runs the
 // application library data/app.so inside the window until it is closed.
 
+#include "core/config/installation_settings.h"
 #include "host_decisions.h"
 #include "host_window.h"
 #include "platform/host_context.h"
@@ -106,6 +107,12 @@ int main(int argc, char **argv)
     DesktopModule::pdfView().setPath(DesktopModule::pdfView().defaultPath(dataDir));
     DesktopModule::videoPlayer().setPath(DesktopModule::videoPlayer().defaultPath(dataDir));
     auto plugins = std::make_unique<DesktopPlugins>(window.get());
+    if (const auto settings = InstallationSettings::load(InstallationSettings::defaultPath(dataDir))) {
+        QString problem;
+        plugins->setCheckout(DesktopPlugins::CheckoutChoice::fromSettings(settings.value(), &problem));
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "qn: %s\n", qPrintable(problem));
+    }
 
     std::vector<const char *> argPointers;
     for (const std::string &a : arguments)

@@ -1,5 +1,6 @@
 #include "plugins/desktop_module.h"
 
+#include "platform/payment_checkout.h"
 #include "platform/pdf_view.h"
 #include "platform/video_player.h"
 #include "platform/web_view.h"
@@ -14,6 +15,7 @@ extern "C" {
 typedef WebView *(*CreateWebView)(QWidget *parent);
 typedef PdfView *(*CreatePdfView)(QWidget *parent);
 typedef VideoPlayer *(*CreateVideoPlayer)(QWidget *parent);
+typedef PaymentCheckout *(*CreateWebCheckout)(QWidget *window, const char *scriptUrl);
 }
 } // namespace
 
@@ -78,6 +80,19 @@ DesktopModule::Entry DesktopModule::entry()
     return m_entry;
 }
 
+DesktopModule::Entry DesktopModule::otherEntry(const char *name)
+{
+    if (!entry())
+        return nullptr;
+    // The module is loaded and never unloaded, so this only finds it again.
+    QLibrary library(m_path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const Entry found = library.resolve(name);
+    if (!found)
+        std::fprintf(stderr, "qn: %s has no entry %s\n", qPrintable(m_path), name);
+    return found;
+}
+
 WebView *DesktopModule::createWebView(QWidget *parent)
 {
     const Entry make = entry();
@@ -94,4 +109,10 @@ VideoPlayer *DesktopModule::createVideoPlayer(QWidget *parent)
 {
     const Entry make = entry();
     return make ? reinterpret_cast<CreateVideoPlayer>(make)(parent) : nullptr;
+}
+
+PaymentCheckout *DesktopModule::createWebCheckout(QWidget *window, const QString &scriptUrl)
+{
+    const Entry make = otherEntry("quenlo_create_web_checkout");
+    return make ? reinterpret_cast<CreateWebCheckout>(make)(window, scriptUrl.toUtf8().constData()) : nullptr;
 }

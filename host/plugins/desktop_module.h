@@ -2,12 +2,14 @@
 
 // A module of the data folder that brings a heavy library with it (the
 // browser engine, the PDF renderer, the media stack): loaded the first time a page asks for what it
-// makes, never at start-up, and kept loaded from then on. Its one entry makes
-// the object inside a parent widget.
+// makes, never at start-up, and kept loaded from then on. Its entry makes
+// the object inside a parent widget (the web view module has a second one, for
+// the gateway's checkout).
 
 #include <QFunctionPointer>
 #include <QString>
 
+class PaymentCheckout;
 class PdfView;
 class QWidget;
 class VideoPlayer;
@@ -37,11 +39,17 @@ public:
     WebView *createWebView(QWidget *parent);
     PdfView *createPdfView(QWidget *parent);
     VideoPlayer *createVideoPlayer(QWidget *parent);
+    // The web view module's second entry, quenlo_create_web_checkout: the
+    // gateway's web checkout over window, opening the checkout script at
+    // scriptUrl; the caller owns it. Nullptr when the module cannot be loaded.
+    PaymentCheckout *createWebCheckout(QWidget *window, const QString &scriptUrl);
 
 private:
     DesktopModule(QString baseName, const char *entry);
     using Entry = QFunctionPointer;
     Entry entry();
+    // Another entry of the same module, resolved once the module is loaded.
+    Entry otherEntry(const char *name);
 
     QString m_baseName;
     const char *m_entryName;

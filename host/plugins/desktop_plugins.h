@@ -9,6 +9,8 @@
 
 #include "platform/host_context.h"
 
+#include <QString>
+
 #include <memory>
 
 class QWidget;
@@ -18,6 +20,7 @@ class DesktopPushClient;
 class DesktopShareService;
 class DesktopUrlLauncher;
 class DesktopDocumentsFolder;
+struct InstallationSettings;
 
 class DesktopPlugins
 {
@@ -28,8 +31,26 @@ public:
     // The table handed to the application; valid while this object lives.
     QuenloHostPlugins table() const;
 
+    // Which checkout a purchase opens. None unless the installation chooses
+    // one: an installation that named no checkout must not grant purchases
+    // that nobody paid for.
+    struct CheckoutChoice
+    {
+        enum class Kind { None, Test, Web };
+        Kind kind = Kind::None;
+        QString scriptUrl; // Web: the gateway's checkout script
+
+        // The installation's choice; a web checkout without a secure script
+        // address is none (with the reason in *problem).
+        static CheckoutChoice fromSettings(const InstallationSettings &settings, QString *problem = nullptr);
+    };
+    // Takes effect in the next table().
+    void setCheckout(CheckoutChoice choice);
+    CheckoutChoice checkout() const { return m_checkout; }
+
 private:
     static PaymentCheckout *createCheckout(void *host);
+    static PaymentCheckout *createWebCheckout(void *host);
     static WebView *createWebView(void *host, QWidget *parent);
     static PdfView *createPdfView(void *host, QWidget *parent);
     static VideoPlayer *createVideoPlayer(void *host, QWidget *parent);
@@ -40,4 +61,5 @@ private:
     std::unique_ptr<DesktopShareService> m_share;
     std::unique_ptr<DesktopUrlLauncher> m_urlLauncher;
     std::unique_ptr<DesktopDocumentsFolder> m_documents;
+    CheckoutChoice m_checkout;
 };

@@ -83,7 +83,7 @@ QWebEngineProfile *documentProfile()
 
 } // namespace
 
-DesktopWebView *DesktopWebView::create(QWidget *parent)
+void DesktopWebView::prepareEngine()
 {
     // The host leaves Qt::AA_ShareOpenGLContexts unset so that start-up makes
     // no OpenGL context; the engine makes the shared one now, before its first
@@ -93,6 +93,11 @@ DesktopWebView *DesktopWebView::create(QWidget *parent)
         return true;
     }();
     Q_UNUSED(engineReady);
+}
+
+DesktopWebView *DesktopWebView::create(QWidget *parent)
+{
+    prepareEngine();
     auto *view = new QWebEngineView(parent);
     auto *page = new DocumentPage(documentProfile(), view);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -16,6 +16,8 @@ class DesktopWebView : public WebView
 public:
     // The engine's widget is made inside parent; this view lives inside that widget.
     static DesktopWebView *create(QWidget *parent);
+    // Sets the engine up once, before the first view of any kind is made.
+    static void prepareEngine();
 
     QWidget *widget() const override;
     void load(const QUrl &address) override;

@@ -59,3 +59,12 @@ WebView *DesktopWebViewModule::create(QWidget *parent)
     LateSetUpNotices quiet;
     return module.createWebView(parent);
 }
+
+PaymentCheckout *DesktopWebViewModule::createCheckout(QWidget *window, const QString &scriptUrl)
+{
+    DesktopModule &module = DesktopModule::webView();
+    if (module.loaded())
+        return module.createWebCheckout(window, scriptUrl);
+    LateSetUpNotices quiet;
+    return module.createWebCheckout(window, scriptUrl);
+}

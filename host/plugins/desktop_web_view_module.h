@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class PaymentCheckout;
 class QWidget;
 class WebView;
 
@@ -22,4 +23,7 @@ public:
     // A web view inside parent, owned by parent; nullptr (with the reason on
     // stderr, once) when the module cannot be loaded.
     static WebView *create(QWidget *parent);
+    // The gateway's web checkout over window, opening the checkout script at
+    // scriptUrl; the caller owns it. Nullptr when the module cannot be loaded.
+    static PaymentCheckout *createCheckout(QWidget *window, const QString &scriptUrl);
 };

@@ -23,8 +23,12 @@
 #include "platform/platform_registry.h"
 #include "plugins/desktop_module.h"
 #include "plugins/desktop_web_view_module.h"
+#include "plugins/test_checkout.h"
 #include "ui/app/confirm_dialog_view.h"
 #include "ui/app/main_app.h"
+#include "ui/authoring/create_mock_test.h"
+#include "ui/authoring/create_question_screen.h"
+#include "ui/authoring/window_time_dialog.h"
 #include "ui/home/home_routes.h"
 #include "ui/mock/mock_routes.h"
 #include "ui/navigation/router_view.h"
@@ -33,13 +37,18 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/busy_overlay.h"
 #include "ui/widgets/config_warning_dialog.h"
+#include "ui/widgets/text_field.h"
 #include "ui/widgets/toast.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -249,6 +258,66 @@ int renderContentForms(RouterView *router, QWidget &window, const QString &out, 
     return failures;
 }
 
+// Test authoring with a test half written, a question being composed, the
+// window's date picker and the offline test checkout.
+int renderAuthoringSamples(QWidget &window, RouterView *router, const QString &out, int wait)
+{
+    int failures = 0;
+    auto *form = new CreateMockTest;
+    form->nameField()->setText(u"Thermodynamics weekly test"_s);
+    form->descriptionField()->setPlainText(u"First and second law, heat engines and entropy."_s);
+    form->negativeMarksField()->setText(u"1"_s);
+    form->feeField()->setText(u"49"_s);
+    const QDate day = QDate::currentDate().addDays(3);
+    form->setStartTime(QDateTime(day, QTime(10, 0)));
+    form->setEndTime(QDateTime(day, QTime(10, 45)));
+    const auto question = [](const QString &text, QStringList options, QList<int> correct) {
+        return QuizQuestion().copyWith(
+            {.id = text, .question = text, .options = options, .correctIndex = correct});
+    };
+    form->appendQuestion(question(u"Which law defines temperature?"_s,
+                                  {u"Zeroth law"_s, u"First law"_s, u"Second law"_s}, {0}));
+    form->appendQuestion(question(u"Which of these are state functions?"_s,
+                                  {u"Work"_s, u"Internal energy"_s, u"Entropy"_s, u"Heat"_s}, {1, 2}));
+    router->pushReplacementAll(form);
+    settle(wait / 2);
+    failures += !save(window, out, u"create-mock-test-filled"_s);
+
+    form->startButton()->click();
+    settle(300);
+    if (auto *picker = form->findChild<WindowTimeDialog *>()) {
+        failures += !save(*picker, out, u"create-mock-test-date-picker"_s);
+        picker->nextButton()->click();
+        settle(200);
+        failures += !save(*picker, out, u"create-mock-test-time-picker"_s);
+        picker->reject();
+    }
+
+    auto *compose = new CreateQuestionScreen;
+    compose->questionField()->setPlainText(u"Which of these are state functions?"_s);
+    compose->multiChoiceBox()->setChecked(true);
+    for (const QString &option : {u"Work"_s, u"Internal energy"_s, u"Entropy"_s}) {
+        compose->addOption();
+        compose->optionRows().last()->findChild<QLineEdit *>()->setText(option);
+    }
+    compose->markOption(0, false);
+    compose->markOption(1, true);
+    compose->markOption(2, true);
+    router->pushReplacementAll(compose);
+    settle(wait / 2);
+    failures += !save(window, out, u"create-question-filled"_s);
+
+    TestCheckout checkout(&window);
+    if (!checkout.open(nlohmann::ordered_json{
+            {"amount", 4900}, {"name", "Quenlo"}, {"description", "Payment for Course"}})
+        && checkout.dialog()) {
+        settle(300);
+        failures += !save(*checkout.dialog(), out, u"checkout-test"_s);
+        checkout.dialog()->reject();
+    }
+    return failures;
+}
+
 } // namespace
 
 static int renderScreens(int argc, char **argv)
@@ -324,6 +393,7 @@ static int renderScreens(int argc, char **argv)
 
     failures += renderContentForms(root->router(), window, out, wait);
 
+    failures += renderAuthoringSamples(window, root->router(), out, wait);
     // The shared notices over the last screen.
     root->router()->pushReplacementAll(ScreenFactory::create(Route::signIn()));
     settle(wait / 2);

@@ -106,6 +106,7 @@ Result<InstallationSettings> InstallationSettings::load(const QString &path)
     s.ftpCaFile = text("media/ca_file");
     s.razorpayKeyId = text("payment/key_id");
     s.checkoutUrl = text("payment/checkout_url");
+    s.checkout = text("payment/checkout").trimmed().toLower();
     s.pushUrl = text("push/url");
     s.downloadPageUrl = text("links/download_page");
     s.termsUrl = text("links/terms");

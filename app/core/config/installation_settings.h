@@ -26,7 +26,9 @@ struct InstallationSettings
         ftpCaFile; // ca_file=  certificates that sign the media store's TLS certificate; empty: the system's
     // [payment]
     QString razorpayKeyId; // key_id=
-    QString checkoutUrl; // checkout_url=  empty: the offline test checkout
+    QString checkoutUrl; // checkout_url=  the gateway's checkout script (https), for checkout=web
+    QString checkout; // checkout=  "web": the gateway's checkout in a web view; "test": the offline
+                      // test checkout, which takes no money; empty or anything else: no payments
     // [push]
     QString pushUrl; // url=  empty: no push client
     // [links]

@@ -55,7 +55,7 @@ RazorpayService::~RazorpayService() = default;
 bool RazorpayService::openCheckout(double amount)
 {
     if (!m_checkout) {
-        toast(u"Error: "_s + u"the payment checkout is not available"_s);
+        toast(u"Error: "_s + u"payments are not available in this installation"_s);
         return false;
     }
     std::optional<UserModel> user;
