@@ -78,7 +78,8 @@ public:
 
     ~ScreenHarness()
     {
-        router.pushReplacementAll(new QWidget);
+        // Running out of memory while the suite ends ends it either way.
+        router.pushReplacementAll(new QWidget); // NOLINT(bugprone-unhandled-exception-at-new)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Let what the last screens started run out before its holders go.
         for (const auto &old : retiredHomes)
@@ -147,8 +148,8 @@ public:
     // Stores a user record as the service's own client would, and returns its id.
     QString seedUser(Json record)
     {
-        const QString id = record.contains("id") ? QString::fromStdString(record["id"].get<std::string>())
-                                                 : QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString id = record.contains("id") ? QString::fromStdString(record["id"].get<std::string>())
+                                           : QUuid::createUuid().toString(QUuid::WithoutBraces);
         record["id"] = id.toStdString();
         if (!record.contains("is_deleted"))
             record["is_deleted"] = 0;

@@ -99,9 +99,9 @@ private:
     // A signed-in student whose record names the given binding.
     QString signedIn(const QString &binding)
     {
-        const QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
-                                           {"name", "Asha"},
-                                           {"device_id", binding.toStdString()}});
+        QString id = m_ui->seedUser({{"phone", m_ui->newPhone().toStdString()},
+                                     {"name", "Asha"},
+                                     {"device_id", binding.toStdString()}});
         SharedPreferencesServices::setUid(id);
         SharedPreferencesServices::setIsLoggedIn(true);
         return id;

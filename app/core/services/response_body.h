@@ -31,7 +31,13 @@ public:
     // The body as a Json; only when has_value().
     const Json &operator*() const { return value(); }
     const Json *operator->() const { return &value(); }
-    Json value_or(Json fallback) const { return has_value() ? value() : std::move(fallback); }
+    Json value_or(Json fallback) const
+    {
+        // Not a conditional expression: its const branch would copy the fallback too.
+        if (has_value())
+            return value();
+        return fallback;
+    }
     operator std::optional<Json>() const; // NOLINT(google-explicit-constructor)
 
 private:

@@ -52,16 +52,20 @@ struct RespModel
     Json toJson() const
     {
         Json json = Json::object();
-        if (!details)
-            json["details"] = nullptr;
-        else if constexpr (std::is_same_v<T, QString>)
-            json["details"] = jsonread::toStd(*details);
-        else if constexpr (std::is_same_v<T, bool>)
-            json["details"] = *details;
-        else
-            json["details"] = details->toJson();
+        json["details"] = details ? detailsJson(*details) : Json(nullptr);
         json["message"] = jsonread::toStd(message);
         return json;
+    }
+
+private:
+    static Json detailsJson(const T &value)
+    {
+        if constexpr (std::is_same_v<T, QString>)
+            return jsonread::toStd(value);
+        else if constexpr (std::is_same_v<T, bool>)
+            return value;
+        else
+            return value.toJson();
     }
 };
 
