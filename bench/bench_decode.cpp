@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -221,7 +222,7 @@ void run(const char *name, const std::string &page, int iterations, int records 
 
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
@@ -234,4 +235,15 @@ int main(int argc, char **argv)
     run<UserModel>("users", usersPage(), iterations);
     run<NotificationModel>("notifications", notificationsPage(), iterations);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // A figure that cannot be made must end the run with a word, not a terminate.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

@@ -19,7 +19,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +45,8 @@ Create loadModule()
 qint64 percentile(std::vector<qint64> values, double p)
 {
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(std::lround(p * double(values.size() - 1))));
     return values[index];
 }
 
@@ -60,7 +63,7 @@ QString demoVideoLink(QnServiceProcess &service)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int run(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
@@ -124,4 +127,15 @@ int main(int argc, char **argv)
                 runs, static_cast<long long>(percentile(times, 0.5)), static_cast<long long>(p95),
                 static_cast<long long>(worst), worst <= 500 ? "PASS" : "FAIL");
     return worst <= 500 ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    // A figure that cannot be made must end the run with a word, not a terminate.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
