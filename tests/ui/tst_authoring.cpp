@@ -153,7 +153,7 @@ private:
 
     QString picture(const QString &name)
     {
-        const QString path = m_files.filePath(name);
+        QString path = m_files.filePath(name);
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(QColor(0x30, 0x70, 0xC5));
         image.save(path);
