@@ -446,12 +446,7 @@ private:
     bool putSubscription(const QString &id, const QString &user, const QString &semester, qint64 start,
                          qint64 expiry)
     {
-        return m_ui->put(u"subscriptions"_s,
-                         {{"id", s(id)},
-                          {"userId", s(user)},
-                          {"semester_id", s(semester)},
-                          {"time", start},
-                          {"expiryTime", expiry}});
+        return m_ui->put(u"subscriptions"_s, fixtures::subscription(id, user, semester, start, expiry));
     }
 
     std::unique_ptr<ScreenHarness> m_ui;
