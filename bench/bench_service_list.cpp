@@ -156,7 +156,8 @@ int main(int argc, char **argv)
     };
 
     // The statements of each request, captured once; then the service runs
-    // again on the same database without the trace.
+    // again on the same database without the trace (and without the fill,
+    // which refuses a database that has records).
     QNetworkAccessManager manager;
     bool ok = true;
     takeTrace(traceFile);
@@ -165,7 +166,7 @@ int main(int argc, char **argv)
         c.statements = takeTrace(traceFile);
     }
     qunsetenv("QN_SERVICE_SQL_TRACE");
-    if (!service.restart(&error)) {
+    if (!service.restart(QStringList{}, &error)) {
         std::fprintf(stderr, "cannot restart qn-service: %s\n", qPrintable(error));
         return 1;
     }
