@@ -180,16 +180,35 @@ private:
 
 struct RecordStore::Filter
 {
-    std::vector<std::string> clauses;
+    // A condition on joined rows has two equivalent forms with the same binds:
+    // the record's link is in a set built once (cheap per listed row, costly to
+    // build when the set is large), or a probe of the joined tables per listed
+    // row (nothing to build, costly when few rows match). A clause on the
+    // listed table itself has one form.
+    struct Clause
+    {
+        std::string inSet;
+        std::string probe;
+    };
+    enum class Form { InSet, Probe };
+
+    std::vector<Clause> clauses;
     std::vector<Value> binds;
 
-    std::string whereSql() const
+    bool hasProbes() const
+    {
+        return std::any_of(clauses.begin(), clauses.end(), [](const Clause &c) { return !c.probe.empty(); });
+    }
+
+    std::string whereSql(Form form = Form::InSet) const
     {
         if (clauses.empty())
             return {};
         std::string out = " WHERE ";
-        for (std::size_t i = 0; i < clauses.size(); ++i)
-            out += (i ? " AND " : "") + clauses[i];
+        for (std::size_t i = 0; i < clauses.size(); ++i) {
+            const Clause &c = clauses[i];
+            out += (i ? " AND " : "") + (form == Form::Probe && !c.probe.empty() ? c.probe : c.inSet);
+        }
         return out;
     }
 };
@@ -479,7 +498,7 @@ RecordStore::Filter RecordStore::conditionFilter(const ListQuery &query)
         if (c.column->kind == ColumnKind::Password)
             continue;
         if (c.source < 0) {
-            filter.clauses.push_back("b." + sqlName(c.column->name) + " = ?");
+            filter.clauses.push_back({"b." + sqlName(c.column->name) + " = ?", {}});
             filter.binds.push_back(conditionValue(*c.column, c.value));
             continue;
         }
@@ -490,23 +509,24 @@ RecordStore::Filter RecordStore::conditionFilter(const ListQuery &query)
     }
     // Per branch of joins hanging off the listed table: the record's linking value
     // must be among those reached by one combination of joined rows that satisfies
-    // every condition of that branch. Uncorrelated, so SQLite builds each set once.
+    // every condition of that branch. The set form is uncorrelated, so SQLite
+    // builds each set once; the probe form is the same test for one record.
     for (const auto &[root, conditions] : joinedByRoot) {
         std::set<int> sources;
         for (const ListCondition *c : conditions)
             sources.insert(c->source);
+        const std::vector<int> chain = withAncestors(query.joins, sources);
         const ListJoin &rootJoin = query.joins[static_cast<std::size_t>(root)];
-        std::string in = "b." + sqlName(rootJoin.parentColumn->name) + " IN (SELECT " + alias(root) + "."
-            + sqlName(rootJoin.ownColumn->name)
-            + chainFromWhere(query.joins, withAncestors(query.joins, sources), true);
-        bool first = true;
+        std::string matches;
         for (const ListCondition *c : conditions) {
-            in += std::string(first ? "" : " AND ") + alias(c->source) + "." + sqlName(c->column->name)
-                + " = ?";
-            first = false;
+            matches += std::string(matches.empty() ? "" : " AND ") + alias(c->source) + "."
+                + sqlName(c->column->name) + " = ?";
             filter.binds.push_back(conditionValue(*c->column, c->value));
         }
-        filter.clauses.push_back(in + ")");
+        filter.clauses.push_back({"b." + sqlName(rootJoin.parentColumn->name) + " IN (SELECT " + alias(root)
+                                      + "." + sqlName(rootJoin.ownColumn->name)
+                                      + chainFromWhere(query.joins, chain, true) + matches + ")",
+                                  "EXISTS (SELECT 1" + chainFromWhere(query.joins, chain) + matches + ")"});
     }
     return filter;
 }
@@ -544,7 +564,7 @@ void RecordStore::matchPasswords(Connection &connection, const Table &table,
             }
         }
     }
-    filter.clauses.push_back(in.empty() ? "0" : "b.rowid IN (" + in + ")");
+    filter.clauses.push_back({in.empty() ? "0" : "b.rowid IN (" + in + ")", {}});
 }
 
 ListPage RecordStore::list(const Table &table, const ListQuery &query)
@@ -584,8 +604,11 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
             limit = std::min<std::int64_t>(query.perPage, page.total - offset);
             skip = std::max<std::int64_t>(0, page.total - offset - query.perPage);
         }
+        const auto form = walksInOrder(connection, table, query, filter, skip + limit, page.total)
+            ? Filter::Form::Probe
+            : Filter::Form::InSet;
         Statement select(connection.handle(),
-                         "SELECT " + selectList("b", columns) + base + filter.whereSql()
+                         "SELECT " + selectList("b", columns) + base + filter.whereSql(form)
                              + orderBy(query, fromEnd) + " LIMIT ? OFFSET ?");
         select.bindAll(filter.binds);
         const int next = static_cast<int>(filter.binds.size()) + 1;
@@ -601,6 +624,21 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
     if (!query.joins.empty() && !rows.empty())
         attachJoins(connection, query, columns, rows, page.records);
     return page;
+}
+
+bool RecordStore::walksInOrder(Connection &connection, const Table &table, const ListQuery &query,
+                               const Filter &filter, std::int64_t reach, std::int64_t matching)
+{
+    // Walking the table in rowid order and probing each row stops after about
+    // reach / density rows; the set form builds the whole matching set and
+    // sorts it. Walk when that is clearly the smaller job. Other orders have
+    // no index to walk, and the largest rowid is a cheap bound on the size.
+    if (query.sort || !filter.hasProbes() || matching <= 0)
+        return false;
+    Statement last(connection.handle(), "SELECT MAX(rowid) FROM " + sqlName(table.name));
+    const std::int64_t rows = last.step() ? last.integer(0) : 0;
+    return static_cast<double>(reach) * static_cast<double>(rows) / static_cast<double>(matching)
+        <= 2.0 * static_cast<double>(matching);
 }
 
 void RecordStore::attachJoins(Connection &connection, const ListQuery &query,

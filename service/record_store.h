@@ -68,6 +68,8 @@ private:
     Filter conditionFilter(const ListQuery &query);
     void matchPasswords(Connection &connection, const Table &table, const std::vector<std::string> &passwords,
                         Filter &filter);
+    static bool walksInOrder(Connection &connection, const Table &table, const ListQuery &query,
+                             const Filter &filter, std::int64_t reach, std::int64_t matching);
     void attachJoins(Connection &connection, const ListQuery &query,
                      const std::vector<const Column *> &columns, const std::vector<Row> &rows,
                      std::vector<Json> &records);

@@ -250,6 +250,41 @@ private Q_SLOTS:
                  QStringList{});
     }
 
+    void joinedWheresPageAlike_data()
+    {
+        QTest::addColumn<QString>("wheres");
+        QTest::newRow("one join") << u"wheres[subscriptions.semester_id]=s1"_s;
+        QTest::newRow("a chain, two conditions")
+            << u"wheres[semesters.department_id]=d1&wheres[departments.course_id]=c1"_s;
+        QTest::newRow("joined and own") << u"wheres[subscriptions.semester_id]=s1&wheres[is_deleted]=0"_s;
+        QTest::newRow("one record matches") << u"wheres[departments.course_id]=c2"_s;
+        QTest::newRow("nothing matches") << u"wheres[subscriptions.semester_id]=none"_s;
+    }
+
+    // A small page of a large match is read by walking the table in order and
+    // testing each record, a large page by collecting the matching set first:
+    // the pages one record at a time, from either end, are the whole list's.
+    void joinedWheresPageAlike()
+    {
+        QFETCH(QString, wheres);
+        const QString joins =
+            u"joins[0][table]=subscriptions&joins[0][from]=subscriptions.userId&joins[0][to]=users.id"
+            "&joins[1][table]=semesters&joins[1][from]=semesters.id"
+            "&joins[1][to]=subscriptions.semester_id"
+            "&joins[2][table]=departments&joins[2][from]=departments.id"
+            "&joins[2][to]=semesters.department_id&"_s;
+        const Json whole = list(u"users?per_page=20&"_s + joins + wheres, "PATCH");
+        const QStringList all = idsOf(whole["data"]);
+        QCOMPARE(whole["total"], Json(all.size()));
+        QStringList paged;
+        for (int page = 1; page <= all.size(); ++page) {
+            const Json one = list(u"users?per_page=1&page=%1&"_s.arg(page) + joins + wheres, "PATCH");
+            QCOMPARE(one["total"], whole["total"]);
+            paged += idsOf(one["data"]);
+        }
+        QCOMPARE(paged, all);
+    }
+
     void joinFromTheOtherSide()
     {
         // subscriptions listing their user and semester, as the subscriptions screen asks.
