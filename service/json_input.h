@@ -18,6 +18,14 @@ using Json = nlohmann::ordered_json;
 
 inline constexpr std::size_t maxJsonDepth = 64;
 
+// An object keeps its members in a vector of pairs whose keys are const, so
+// growing it copies every member, nested values included. Objects built one
+// member at a time make their room first.
+inline void reserveMembers(Json &object, std::size_t members)
+{
+    object.get_ref<Json::object_t &>().reserve(members);
+}
+
 // The implicit move is noexcept; the check follows the member map's branch
 // for allocators that differ, which std::allocator never takes.
 // NOLINTNEXTLINE(bugprone-exception-escape)

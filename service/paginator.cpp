@@ -1,12 +1,12 @@
 #include "paginator.h"
 
+#include "json_input.h"
+
 #include <algorithm>
 
 namespace qnservice {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::int64_t onEachSide = 3;
 
@@ -78,6 +78,7 @@ Json pageEnvelope(const std::string &path, std::int64_t currentPage, std::int64_
     links.push_back(link(next, "Next &raquo;", false));
 
     Json out = Json::object();
+    reserveMembers(out, 13);
     out["current_page"] = currentPage;
     out["data"] = Json(std::move(data));
     out["first_page_url"] = pageUrl(path, 1);

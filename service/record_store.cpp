@@ -250,9 +250,11 @@ Json RecordStore::answered(const Column &column, const Value &value) const
     return std::get<std::string>(value);
 }
 
-Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Row &row) const
+Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Row &row,
+                            std::size_t laterMembers) const
 {
     Json out = Json::object();
+    reserveMembers(out, columns.size() + laterMembers);
     for (std::size_t i = 0; i < columns.size(); ++i)
         out[columns[i]->name] = answered(*columns[i], row.values[i]);
     return out;
@@ -619,8 +621,9 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
         if (fromEnd)
             std::reverse(rows.begin(), rows.end());
     }
+    page.records.reserve(rows.size());
     for (const Row &row : rows)
-        page.records.push_back(rowToJson(columns, row));
+        page.records.push_back(rowToJson(columns, row, query.joins.size()));
     if (!query.joins.empty() && !rows.empty())
         attachJoins(connection, query, columns, rows, page.records);
     return page;

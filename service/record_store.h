@@ -74,7 +74,9 @@ private:
                      const std::vector<const Column *> &columns, const std::vector<Row> &rows,
                      std::vector<Json> &records);
 
-    Json rowToJson(const std::vector<const Column *> &columns, const Row &row) const;
+    // laterMembers: room for members added afterwards (joined rows).
+    Json rowToJson(const std::vector<const Column *> &columns, const Row &row,
+                   std::size_t laterMembers = 0) const;
     Json answered(const Column &column, const Value &value) const;
     Value conditionValue(const Column &column, const std::string &text) const;
 
