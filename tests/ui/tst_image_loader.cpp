@@ -6,6 +6,7 @@
 #include "core/net/network_policy.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/scripted_responder.h"
+#include "ui/widgets/drawn_picture.h"
 #include "ui/widgets/image_loader.h"
 
 #include <QApplication>
@@ -154,6 +155,41 @@ private Q_SLOTS:
         QVERIFY2(arrival->image->width() >= 800 && arrival->image->height() >= 450,
                  qPrintable(u"%1 x %2"_s.arg(arrival->image->width()).arg(arrival->image->height())));
         QVERIFY(arrival->image->width() < 1200);
+    }
+
+    // A widget's picture waits for the widget's first size, is decoded to
+    // cover it at the screen's density, and is asked for again only when the
+    // widget grows well past that size.
+    void widgetsAskForTheSizeTheyAreLaidOutAt()
+    {
+        const QUrl url = servePicture(u"card-photo.jpg"_s, QSize(2400, 1800), "JPG");
+        QWidget card;
+        auto *picture = new DrawnPicture(&card);
+        QList<QSize> arrived;
+        connect(picture, &DrawnPicture::arrived, this,
+                [&arrived](const QImage &image) { arrived.append(image.size()); });
+        picture->setUrl(url);
+        QVERIFY(picture->requestedAt().isEmpty());
+
+        card.resize(300, 200);
+        QVERIFY(picture->requestedAt().isEmpty()); // hidden: the size is not final yet
+        card.show();
+        QCOMPARE(picture->requestedAt(), QSize(600, 400));
+        QTRY_COMPARE(arrived.size(), 1);
+        const QSize first = picture->image().size();
+        QVERIFY2(first.width() >= 600 && first.height() >= 400 && first.width() < 1200,
+                 qPrintable(u"%1 x %2"_s.arg(first.width()).arg(first.height())));
+
+        // A few pixels more reuse it; twice as large asks for a larger copy.
+        card.resize(320, 210);
+        QCOMPARE(picture->requestedAt(), QSize(600, 400));
+        card.resize(600, 400);
+        QCOMPARE(picture->requestedAt(), QSize(1200, 800));
+        QTRY_COMPARE(arrived.size(), 2);
+        QVERIFY(picture->image().width() >= 1200 && picture->image().height() >= 800);
+        card.resize(200, 100);
+        QCOMPARE(picture->requestedAt(), QSize(1200, 800));
+        QVERIFY(picture->image().width() >= 1200);
     }
 
     // Tiles of several sizes asking for one picture share its transfer; each

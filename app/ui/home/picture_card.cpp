@@ -1,7 +1,7 @@
 #include "ui/home/picture_card.h"
 
 #include "ui/theme/my_text.h"
-#include "ui/widgets/image_loader.h"
+#include "ui/widgets/drawn_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +16,7 @@ PictureCard::PictureCard(const QString &title, const QString &caption, const QSt
     , m_title(MyText::title(title, {.size = 18, .color = Qt::white, .maxLine = titleLines}))
     , m_text(new QVBoxLayout)
     , m_row(new QHBoxLayout(this))
+    , m_picture(new DrawnPicture(this))
 {
     setAccessibleName(title);
     QLabel *description =
@@ -29,11 +30,16 @@ PictureCard::PictureCard(const QString &title, const QString &caption, const QSt
     m_row->setContentsMargins(14, 12, 12, 12);
     m_row->addLayout(m_text, 1);
     // A picture that cannot be had leaves the dark background.
-    ImageLoader::shared().load(QUrl(pictureUrl), this, [this](const QImage &image) {
-        m_image = image;
+    connect(m_picture, &DrawnPicture::arrived, this, [this] {
         m_scaled = QPixmap();
         update();
     });
+    m_picture->setUrl(QUrl(pictureUrl));
+}
+
+bool PictureCard::hasImage() const
+{
+    return !m_picture->image().isNull();
 }
 
 QString PictureCard::titleText() const
@@ -49,14 +55,14 @@ void PictureCard::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     painter.setClipPath(clip);
     painter.fillRect(rect(), darkBackground());
-    if (!m_image.isNull()) {
+    if (const QImage &image = m_picture->image(); !image.isNull()) {
         // Scaled once per size, not on every frame of a scroll.
         const qreal ratio = devicePixelRatioF();
         if (m_scaled.isNull() || m_scaledFor != size()) {
             m_scaledFor = size();
-            const QSize cover = m_image.size().scaled(size() * ratio, Qt::KeepAspectRatioByExpanding);
+            const QSize cover = image.size().scaled(size() * ratio, Qt::KeepAspectRatioByExpanding);
             m_scaled =
-                QPixmap::fromImage(m_image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                QPixmap::fromImage(image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             m_scaled.setDevicePixelRatio(ratio);
         }
         const QSizeF shown = QSizeF(m_scaled.size()) / ratio;

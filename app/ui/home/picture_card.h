@@ -7,9 +7,9 @@
 
 #include "ui/home/pressable_card.h"
 
-#include <QImage>
 #include <QPixmap>
 
+class DrawnPicture;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -22,7 +22,7 @@ public:
     PictureCard(const QString &title, const QString &caption, const QString &pictureUrl, int titleLines = 2,
                 QWidget *parent = nullptr);
 
-    bool hasImage() const { return !m_image.isNull(); }
+    bool hasImage() const;
     QString titleText() const;
 
 protected:
@@ -32,10 +32,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_image;
     QPixmap m_scaled;
     QSize m_scaledFor;
     QLabel *m_title;
     QVBoxLayout *m_text;
     QHBoxLayout *m_row;
+    DrawnPicture *m_picture;
 };

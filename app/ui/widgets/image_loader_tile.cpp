@@ -1,26 +1,34 @@
 #include "ui/widgets/image_loader_tile.h"
 
-#include "ui/widgets/image_loader.h"
+#include "ui/widgets/drawn_picture.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-ImageTile::ImageTile(QWidget *parent) : QWidget(parent) {}
-
-void ImageTile::setUrl(const QUrl &url)
+ImageTile::ImageTile(QWidget *parent) : QWidget(parent), m_picture(new DrawnPicture(this))
 {
-    if (url == m_url && (!m_image.isNull()))
-        return;
-    m_url = url;
-    m_image = QImage();
-    update();
-    ImageLoader::shared().load(url, this, [this, url](const QImage &image) {
-        if (url != m_url)
-            return;
-        m_image = image;
+    connect(m_picture, &DrawnPicture::arrived, this, [this](const QImage &image) {
         update();
         Q_EMIT loaded(!image.isNull());
     });
+}
+
+QUrl ImageTile::url() const
+{
+    return m_picture->url();
+}
+
+bool ImageTile::hasImage() const
+{
+    return !m_picture->image().isNull();
+}
+
+void ImageTile::setUrl(const QUrl &url)
+{
+    if (url == m_picture->url() && hasImage())
+        return;
+    m_picture->setUrl(url);
+    update();
 }
 
 void ImageTile::setRadius(int radius)
@@ -44,13 +52,14 @@ void ImageTile::paintEvent(QPaintEvent *)
     clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     painter.setClipPath(clip);
     painter.fillRect(rect(), m_background);
-    if (m_image.isNull())
+    const QImage &image = m_picture->image();
+    if (image.isNull())
         return;
     const QSizeF target = size();
-    const QSizeF source = m_image.size();
+    const QSizeF source = image.size();
     const qreal scale = qMax(target.width() / source.width(), target.height() / source.height());
     const QSizeF cropped = target / scale;
     const QRectF from((source.width() - cropped.width()) / 2, (source.height() - cropped.height()) / 2,
                       cropped.width(), cropped.height());
-    painter.drawImage(QRectF(rect()), m_image, from);
+    painter.drawImage(QRectF(rect()), image, from);
 }

@@ -2,11 +2,13 @@
 
 // A picture tile fed by the shared image loader: the picture fills the tile
 // (cropped to keep its proportions) within rounded corners; until it arrives,
-// or when it cannot be had, the tile shows its background colour.
+// or when it cannot be had, the tile shows its background colour. The picture
+// is decoded for the tile's size.
 
-#include <QImage>
 #include <QUrl>
 #include <QWidget>
+
+class DrawnPicture;
 
 class ImageTile : public QWidget
 {
@@ -15,10 +17,10 @@ public:
     explicit ImageTile(QWidget *parent = nullptr);
 
     void setUrl(const QUrl &url);
-    QUrl url() const { return m_url; }
+    QUrl url() const;
     void setRadius(int radius);
     void setBackground(const QColor &color);
-    bool hasImage() const { return !m_image.isNull(); }
+    bool hasImage() const;
 
 Q_SIGNALS:
     void loaded(bool ok);
@@ -27,8 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QUrl m_url;
-    QImage m_image;
+    DrawnPicture *m_picture;
     QColor m_background = QColor(0xD9, 0xE6, 0xEC);
     int m_radius = 4;
 };
