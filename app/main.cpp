@@ -61,6 +61,11 @@ void registerPlugins(const QuenloHostContext &context)
         PlatformRegistry::setVideoPlayerFactory(
             [create, host](QWidget *parent) { return create(host, parent); });
     }
+    if (plugins->phoneNumbers) {
+        auto load = plugins->phoneNumbers;
+        void *host = context.host;
+        PlatformRegistry::setPhoneNumbersLoader([load, host] { return load(host); });
+    }
 }
 
 // The problem with the installation settings, when they could not be loaded.

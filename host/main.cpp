@@ -106,6 +106,7 @@ int main(int argc, char **argv)
     DesktopWebViewModule::setPath(DesktopWebViewModule::defaultPath(dataDir));
     DesktopModule::pdfView().setPath(DesktopModule::pdfView().defaultPath(dataDir));
     DesktopModule::videoPlayer().setPath(DesktopModule::videoPlayer().defaultPath(dataDir));
+    DesktopModule::phoneNumbers().setPath(DesktopModule::phoneNumbers().defaultPath(dataDir));
     auto plugins = std::make_unique<DesktopPlugins>(window.get());
     if (const auto settings = InstallationSettings::load(InstallationSettings::defaultPath(dataDir))) {
         QString problem;

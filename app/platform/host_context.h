@@ -20,6 +20,7 @@ class FilePicker;
 class LocalNotifications;
 class PaymentCheckout;
 class PdfView;
+class PhoneNumbers;
 class PushClient;
 class ShareService;
 class UrlLauncher;
@@ -47,6 +48,10 @@ struct QuenloHostPlugins
     // null when none can be made. Called only when a page that shows one opens.
     PdfView *(*createPdfView)(void *host, QWidget *parent);
     VideoPlayer *(*createVideoPlayer)(void *host, QWidget *parent);
+    // The numbering plans, loaded on the first call (from any thread, one
+    // at a time) and kept for the rest of the run; null when they cannot be
+    // loaded.
+    const PhoneNumbers *(*phoneNumbers)(void *host);
 };
 
 struct QuenloHostContext

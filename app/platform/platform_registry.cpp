@@ -2,6 +2,8 @@
 
 #include "platform/payment_checkout.h"
 
+#include <mutex>
+
 namespace {
 struct Registry
 {
@@ -15,7 +17,16 @@ struct Registry
     PlatformRegistry::WebViewFactory webViewFactory;
     PlatformRegistry::PdfViewFactory pdfViewFactory;
     PlatformRegistry::VideoPlayerFactory videoPlayerFactory;
+    PlatformRegistry::PhoneNumbersLoader phoneNumbersLoader;
 };
+
+// The phone plans are asked for from a worker thread too, while the UI thread
+// may register or clear; the loader is copied under this lock and run outside it.
+std::mutex &phoneNumbersLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 Registry &registry()
 {
@@ -122,7 +133,24 @@ void PlatformRegistry::setVideoPlayerFactory(VideoPlayerFactory factory)
     registry().videoPlayerFactory = std::move(factory);
 }
 
+const PhoneNumbers *PlatformRegistry::phoneNumbers()
+{
+    PhoneNumbersLoader loader;
+    {
+        const std::lock_guard lock(phoneNumbersLock());
+        loader = registry().phoneNumbersLoader;
+    }
+    return loader ? loader() : nullptr;
+}
+
+void PlatformRegistry::setPhoneNumbersLoader(PhoneNumbersLoader loader)
+{
+    const std::lock_guard lock(phoneNumbersLock());
+    registry().phoneNumbersLoader = std::move(loader);
+}
+
 void PlatformRegistry::clear()
 {
+    const std::lock_guard lock(phoneNumbersLock());
     registry() = Registry{};
 }

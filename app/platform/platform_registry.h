@@ -16,6 +16,7 @@ class FilePicker;
 class LocalNotifications;
 class PaymentCheckout;
 class PdfView;
+class PhoneNumbers;
 class PushClient;
 class ShareService;
 class UrlLauncher;
@@ -66,6 +67,14 @@ public:
     using VideoPlayerFactory = std::function<VideoPlayer *(QWidget *parent)>;
     static VideoPlayer *createVideoPlayer(QWidget *parent);
     static void setVideoPlayerFactory(VideoPlayerFactory factory);
+
+    // The numbering plans, loaded by the loader on the first call that finds
+    // them (on whichever thread makes it) and then kept by the loader's side.
+    // Nullptr when nobody registered a loader or the plans cannot be loaded.
+    // Safe to call from any thread.
+    using PhoneNumbersLoader = std::function<const PhoneNumbers *()>;
+    static const PhoneNumbers *phoneNumbers();
+    static void setPhoneNumbersLoader(PhoneNumbersLoader loader);
 
     // Forgets every registration.
     static void clear();

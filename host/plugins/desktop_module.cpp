@@ -2,6 +2,7 @@
 
 #include "platform/payment_checkout.h"
 #include "platform/pdf_view.h"
+#include "platform/phone_numbers.h"
 #include "platform/video_player.h"
 #include "platform/web_view.h"
 
@@ -16,6 +17,7 @@ typedef WebView *(*CreateWebView)(QWidget *parent);
 typedef PdfView *(*CreatePdfView)(QWidget *parent);
 typedef VideoPlayer *(*CreateVideoPlayer)(QWidget *parent);
 typedef PaymentCheckout *(*CreateWebCheckout)(QWidget *window, const char *scriptUrl);
+typedef const PhoneNumbers *(*PhoneNumbersEntry)();
 }
 } // namespace
 
@@ -42,8 +44,15 @@ DesktopModule &DesktopModule::videoPlayer()
     return module;
 }
 
+DesktopModule &DesktopModule::phoneNumbers()
+{
+    static DesktopModule module(QStringLiteral("phone_numbers"), "quenlo_phone_numbers");
+    return module;
+}
+
 void DesktopModule::setPath(const QString &path)
 {
+    const std::lock_guard lock(m_loading);
     if (m_path == path)
         return;
     m_path = path;
@@ -58,6 +67,7 @@ QString DesktopModule::defaultPath(const QString &dataDir) const
 
 DesktopModule::Entry DesktopModule::entry()
 {
+    const std::lock_guard lock(m_loading);
     if (m_tried)
         return m_entry;
     m_tried = true;
@@ -115,4 +125,10 @@ PaymentCheckout *DesktopModule::createWebCheckout(QWidget *window, const QString
 {
     const Entry make = otherEntry("quenlo_create_web_checkout");
     return make ? reinterpret_cast<CreateWebCheckout>(make)(window, scriptUrl.toUtf8().constData()) : nullptr;
+}
+
+const PhoneNumbers *DesktopModule::loadPhoneNumbers()
+{
+    const Entry plans = entry();
+    return plans ? reinterpret_cast<PhoneNumbersEntry>(plans)() : nullptr;
 }

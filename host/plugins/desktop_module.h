@@ -1,16 +1,20 @@
 #pragma once
 
 // A module of the data folder that brings a heavy library with it (the
-// browser engine, the PDF renderer, the media stack): loaded the first time a page asks for what it
-// makes, never at start-up, and kept loaded from then on. Its entry makes
-// the object inside a parent widget (the web view module has a second one, for
-// the gateway's checkout).
+// browser engine, the PDF renderer, the media stack, the phone numbering
+// plans): loaded the first time a page asks for what it makes, never at
+// start-up, and kept loaded from then on. Its entry makes the object inside a
+// parent widget (the web view module has a second one, for the gateway's
+// checkout); the phone plans' entry hands out the module's one object.
 
 #include <QFunctionPointer>
 #include <QString>
 
+#include <mutex>
+
 class PaymentCheckout;
 class PdfView;
+class PhoneNumbers;
 class QWidget;
 class VideoPlayer;
 class WebView;
@@ -24,6 +28,8 @@ public:
     static DesktopModule &pdfView();
     // data/video_player, entry quenlo_create_video_player.
     static DesktopModule &videoPlayer();
+    // data/phone_numbers, entry quenlo_phone_numbers.
+    static DesktopModule &phoneNumbers();
 
     // Where the module is looked for (the platform's suffix is added when
     // loading); set by the host before any page opens.
@@ -43,6 +49,9 @@ public:
     // gateway's web checkout over window, opening the checkout script at
     // scriptUrl; the caller owns it. Nullptr when the module cannot be loaded.
     PaymentCheckout *createWebCheckout(QWidget *window, const QString &scriptUrl);
+    // The phone module's plans, for the rest of the run; nullptr when the
+    // module cannot be loaded. Unlike the others, called off the UI thread.
+    const PhoneNumbers *loadPhoneNumbers();
 
 private:
     DesktopModule(QString baseName, const char *entry);
@@ -54,6 +63,8 @@ private:
     QString m_baseName;
     const char *m_entryName;
     QString m_path;
+    // The phone plans' module is loaded from a worker thread.
+    std::mutex m_loading;
     bool m_tried = false;
     Entry m_entry = nullptr;
 };

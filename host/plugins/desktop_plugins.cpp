@@ -89,6 +89,11 @@ VideoPlayer *DesktopPlugins::createVideoPlayer(void *, QWidget *parent)
     return DesktopModule::videoPlayer().createVideoPlayer(parent);
 }
 
+const PhoneNumbers *DesktopPlugins::phoneNumbers(void *)
+{
+    return DesktopModule::phoneNumbers().loadPhoneNumbers();
+}
+
 QuenloHostPlugins DesktopPlugins::table() const
 {
     QuenloHostPlugins plugins{};
@@ -112,5 +117,6 @@ QuenloHostPlugins DesktopPlugins::table() const
     plugins.createWebView = &DesktopPlugins::createWebView;
     plugins.createPdfView = &DesktopPlugins::createPdfView;
     plugins.createVideoPlayer = &DesktopPlugins::createVideoPlayer;
+    plugins.phoneNumbers = &DesktopPlugins::phoneNumbers;
     return plugins;
 }

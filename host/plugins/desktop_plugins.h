@@ -4,8 +4,9 @@
 // order they are registered: local notifications, (window placement, done by
 // the host itself), file chooser, push client, sharing, URL launcher, then
 // the documents folder and the payment checkout; web views come from
-// DesktopWebViewModule when a page first asks for one, document viewers and
-// video players from their DesktopModule the same way.
+// DesktopWebViewModule when a page first asks for one, document viewers,
+// video players and the phone numbering plans from their DesktopModule the
+// same way.
 
 #include "platform/host_context.h"
 
@@ -54,6 +55,7 @@ private:
     static WebView *createWebView(void *host, QWidget *parent);
     static PdfView *createPdfView(void *host, QWidget *parent);
     static VideoPlayer *createVideoPlayer(void *host, QWidget *parent);
+    static const PhoneNumbers *phoneNumbers(void *host);
 
     std::unique_ptr<DesktopLocalNotifications> m_notifications;
     std::unique_ptr<DesktopFilePicker> m_filePicker;

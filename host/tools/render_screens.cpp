@@ -160,6 +160,13 @@ QCoro::Task<void> fetchSample(DownloadService *downloads, DownloadRequest reques
                      qPrintable(fetched.error()));
 }
 
+// The sign-in screens' country boxes fill from the real phone plans module.
+void preparePhonePlans()
+{
+    DesktopModule::phoneNumbers().setPath(QStringLiteral(QUENLO_PHONE_NUMBERS_MODULE));
+    PlatformRegistry::setPhoneNumbersLoader([] { return DesktopModule::phoneNumbers().loadPhoneNumbers(); });
+}
+
 void prepareLibrarySamples(QHash<QString, Route> *samples)
 {
     DesktopModule::pdfView().setPath(QStringLiteral(QUENLO_PDF_VIEW_MODULE));
@@ -356,6 +363,7 @@ static int renderScreens(int argc, char **argv)
     AppTheme::main(app);
     DesktopWebViewModule::setPath(QStringLiteral(QUENLO_WEB_VIEW_MODULE));
     PlatformRegistry::setWebViewFactory([](QWidget *parent) { return DesktopWebViewModule::create(parent); });
+    preparePhonePlans();
 
     QWidget window;
     window.setWindowTitle(u"qn"_s);

@@ -12,6 +12,7 @@
 #include "core/config/installation_settings.h"
 #include "core/home/home_provider.h"
 #include "core/services/shared_preferences_services.h"
+#include "fixtures/phone_plans.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
 #include "ui/navigation/router_view.h"
@@ -95,6 +96,7 @@ public:
     {
         if (!prefsDir.isValid() || !service.start(error))
             return false;
+        PhonePlans::registerModule();
         ImageLoader::setCacheDirectory(prefsDir.filePath(QStringLiteral("images")));
         InstallationSettings settings;
         settings.apiBaseUrl = service.baseUrl();
@@ -121,6 +123,7 @@ public:
             retiredHomes.push_back(std::move(home));
         if (auth)
             retiredAuths.push_back(std::move(auth));
+        PhonePlans::registerModule();
         SharedPreferencesServices::initPrefs(prefsDir.filePath(caseName + QStringLiteral(".ini")));
         SharedPreferencesServices::clear();
         auth = std::make_unique<AuthController>();

@@ -5,6 +5,7 @@
 // layout and counted busy overlays.
 
 #include "core/config/navigator.h"
+#include "fixtures/phone_plans.h"
 #include "ui/app/confirm_dialog_view.h"
 #include "ui/home/home_page.h"
 #include "ui/theme/app_theme.h"
@@ -92,7 +93,11 @@ class TestLook : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { AppTheme::main(*qApp); }
+    void initTestCase()
+    {
+        AppTheme::main(*qApp);
+        PhonePlans::registerModule();
+    }
 
     void raisedButtonsCarryTheShadow_data()
     {

@@ -1,5 +1,6 @@
 #include "ui/widgets/phone_input.h"
 
+#include "platform/phone_numbers.h"
 #include "ui/widgets/phone_metadata.h"
 #include "ui/widgets/select_box.h"
 
@@ -13,13 +14,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include <phonenumbers/phonenumberutil.h>
-
-#include <optional>
-
 using namespace Qt::StringLiterals;
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
@@ -32,21 +27,12 @@ QString digitsOf(const QString &text)
     return digits;
 }
 
-// The number as the country's numbering plan reads it, when it is a mobile number there.
-std::optional<PhoneNumber> parsedMobile(const QString &digits, const QString &region)
+// The national significant number, when the digits are a mobile number in the
+// country's numbering plan; empty otherwise, and without plans.
+QString mobileNationalNumber(const QString &digits, const QString &region)
 {
-    if (digits.isEmpty())
-        return std::nullopt;
-    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-    PhoneNumber parsed;
-    if (util->Parse(digits.toStdString(), region.toStdString(), &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return std::nullopt;
-    if (!util->IsValidNumberForRegion(parsed, region.toStdString()))
-        return std::nullopt;
-    const PhoneNumberUtil::PhoneNumberType type = util->GetNumberType(parsed);
-    if (type != PhoneNumberUtil::MOBILE && type != PhoneNumberUtil::FIXED_LINE_OR_MOBILE)
-        return std::nullopt;
-    return parsed;
+    const PhoneNumbers *plans = PhoneMetadata::plans();
+    return plans ? plans->mobileNationalNumber(digits, region) : QString();
 }
 
 constexpr int kMaxDigits = 20;
@@ -137,10 +123,16 @@ void PhoneInput::fillCountries() const
 {
     if (m_filled)
         return;
+    const std::vector<PhoneMetadata::Country> &countries = PhoneMetadata::countries();
+    if (countries.empty()) {
+        // Without the plans the box stays empty (a later look tries again), and says so.
+        m_country->setPlaceholderText(u"No countries"_s);
+        return;
+    }
     m_filled = true;
     // Filling is not an edit.
     const QSignalBlocker quiet(m_country);
-    for (const PhoneMetadata::Country &country : PhoneMetadata::countries()) {
+    for (const PhoneMetadata::Country &country : countries) {
         m_country->addItem(u"%1 (+%2)"_s.arg(country.name).arg(country.callingCode), country.region);
         // The closed box leads with the calling code, so a narrow box still shows it.
         m_country->setItemData(m_country->count() - 1, u"+%1 %2"_s.arg(country.callingCode).arg(country.name),
@@ -181,7 +173,8 @@ QString PhoneInput::regionCode() const
 
 int PhoneInput::callingCode() const
 {
-    return PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(regionCode().toStdString());
+    const PhoneNumbers *plans = PhoneMetadata::plans();
+    return plans ? plans->callingCode(regionCode()) : 0;
 }
 
 bool PhoneInput::setRegion(const QString &regionCode)
@@ -209,12 +202,8 @@ QString PhoneInput::number() const
 {
     const QString digits = nationalNumber();
     // A trunk prefix typed in front (a leading 0 in many countries) is not part of the number sent.
-    if (const auto parsed = parsedMobile(digits, regionCode())) {
-        std::string national;
-        PhoneNumberUtil::GetInstance()->GetNationalSignificantNumber(*parsed, &national);
-        return u"+"_s + QString::number(callingCode()) + QString::fromStdString(national);
-    }
-    return u"+"_s + QString::number(callingCode()) + digits;
+    const QString national = mobileNationalNumber(digits, regionCode());
+    return u"+"_s + QString::number(callingCode()) + (national.isEmpty() ? digits : national);
 }
 
 QString PhoneInput::normalized(const QString &text, int callingCode)
@@ -239,13 +228,15 @@ QString PhoneInput::normalized(const QString &text, int callingCode)
 
 bool PhoneInput::isValidMobile(const QString &nationalDigits, const QString &regionCode)
 {
-    return parsedMobile(digitsOf(nationalDigits), regionCode).has_value();
+    return !mobileNationalNumber(digitsOf(nationalDigits), regionCode).isEmpty();
 }
 
 QString PhoneInput::validationError() const
 {
     if (m_number->text().trimmed().isEmpty())
         return u"Mobile number is required"_s;
+    if (!PhoneMetadata::plans())
+        return u"Mobile numbers cannot be checked: this installation lacks the numbering plans"_s;
     if (!isValidMobile(nationalNumber(), regionCode()))
         return u"Mobile number is invalid"_s;
     return {};

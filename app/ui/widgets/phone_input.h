@@ -6,7 +6,8 @@
 // and pasting accept the same: "+91 98765 00002", "98765-00002" and
 // "+919876500002" all leave 9876500002 in the field when India is chosen.
 // The country list is filled once the numbering plans have loaded, which
-// happens off the UI thread after the field is first drawn.
+// happens off the UI thread after the field is first drawn. Without the plans
+// (their module missing) the list stays empty and no number is accepted.
 
 #include <QString>
 #include <QWidget>

@@ -1,64 +1,94 @@
 #include "ui/widgets/phone_metadata.h"
 
+#include "platform/phone_numbers.h"
+#include "platform/platform_registry.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
 #include <QThreadPool>
 
-#include <phonenumbers/phonenumberutil.h>
-
 #include <algorithm>
 #include <atomic>
-#include <set>
-
-using i18n::phonenumbers::PhoneNumberUtil;
+#include <mutex>
 
 namespace PhoneMetadata {
 
 namespace {
-std::atomic_bool g_loaded{false};
+
+struct Loaded
+{
+    const PhoneNumbers *plans = nullptr;
+    std::vector<Country> countries;
+};
+
+// The UI thread may ask while the worker loads: it waits for that load here
+// rather than starting its own. A failed load is not kept, so a loader
+// registered later (or a module put back) is tried again.
+std::mutex g_lock;
+Loaded g_loaded;
+std::atomic_bool g_ready{false};
+
+std::vector<Country> countriesOf(const PhoneNumbers &plans)
+{
+    std::vector<Country> result;
+    for (const PhoneNumbers::Region &region : plans.regions()) {
+        const QLocale::Territory territory = QLocale::codeToTerritory(region.code);
+        QString name =
+            territory == QLocale::AnyTerritory ? region.code : QLocale::territoryToString(territory);
+        result.push_back({region.code, std::move(name), region.callingCode});
+    }
+    std::sort(result.begin(), result.end(), [](const Country &a, const Country &b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    return result;
+}
+
+// g_loaded is written once, before g_ready is set, and never again.
+const Loaded &load()
+{
+    static const Loaded none;
+    if (g_ready)
+        return g_loaded;
+    const std::lock_guard lock(g_lock);
+    if (!g_ready) {
+        const PhoneNumbers *plans = PlatformRegistry::phoneNumbers();
+        if (!plans)
+            return none;
+        g_loaded = {plans, countriesOf(*plans)};
+        g_ready = true;
+    }
+    return g_loaded;
+}
+
 } // namespace
+
+const PhoneNumbers *plans()
+{
+    return load().plans;
+}
 
 const std::vector<Country> &countries()
 {
-    // A caller on the UI thread that comes while the worker builds the list
-    // waits for it here rather than building it again.
-    static const std::vector<Country> list = [] {
-        std::vector<Country> result;
-        const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-        std::set<std::string> regions;
-        util->GetSupportedRegions(&regions);
-        for (const std::string &region : regions) {
-            const QString code = QString::fromStdString(region);
-            const QLocale::Territory territory = QLocale::codeToTerritory(code);
-            QString name = territory == QLocale::AnyTerritory ? code : QLocale::territoryToString(territory);
-            result.push_back({code, name, util->GetCountryCodeForRegion(region)});
-        }
-        std::sort(result.begin(), result.end(), [](const Country &a, const Country &b) {
-            return QString::localeAwareCompare(a.name, b.name) < 0;
-        });
-        return result;
-    }();
-    g_loaded = true;
-    return list;
+    return load().countries;
 }
 
 bool isLoaded()
 {
-    return g_loaded;
+    return g_ready;
 }
 
 void whenLoaded(QObject *receiver, std::function<void()> ready)
 {
-    if (g_loaded) {
+    if (g_ready) {
         ready();
         return;
     }
-    // A second waiter's worker waits for the first one's list rather than
-    // building its own. The answer is delivered on the UI thread, where
+    // A second waiter's worker waits for the first one's load rather than
+    // making its own. The answer is delivered on the UI thread, where
     // receiver can be asked whether it is still there.
     QThreadPool::globalInstance()->start([receiver = QPointer<QObject>(receiver), ready = std::move(ready)] {
-        countries();
+        load();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [receiver, ready] {
