@@ -1,28 +1,45 @@
 #include "core/models/json_document.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <simdjson.h>
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Above this many bytes of text a reply is outsized: the thread's parser
+// lets go of the buffers it grew for it instead of keeping them for good.
+constexpr std::size_t kKeptCapacity = std::size_t(1) << 20;
+
+// One parser per thread, reused: its buffers (sized to the largest reply
+// read so far) are the costly part to set up, while the tree each reply is
+// parsed into belongs to that reply's JsonDocument.
+simdjson::dom::parser &threadParser()
+{
+    thread_local simdjson::dom::parser parser;
+    return parser;
+}
+
+} // namespace
+
 Result<JsonDocument> JsonDocument::parse(const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    qsizetype size = bytes.size();
-    if (size >= 3 && bytes.startsWith("\xEF\xBB\xBF")) {
-        data += 3;
-        size -= 3;
-    }
-    // Iterative: no nesting depth can exhaust the stack.
-    constexpr unsigned flags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag
-        | rapidjson::kParseIterativeFlag;
-    auto tree = std::make_shared<rapidjson::Document>();
-    tree->Parse<flags>(data, static_cast<std::size_t>(size));
-    if (tree->HasParseError()) {
-        return Result<JsonDocument>::failure(
-            u"%1 at byte %2"_s.arg(QString::fromUtf8(rapidjson::GetParseError_En(tree->GetParseError())),
-                                   QString::number(tree->GetErrorOffset())));
-    }
+    std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+
+    simdjson::dom::parser &parser = threadParser();
+    auto tree = std::make_shared<simdjson::dom::document>();
+    // The parser reads a little past the end of its input, so it copies the
+    // text into its own padded buffer first (a memcpy, small beside the parse).
+    const simdjson::error_code error = parser.parse_into_document(*tree, text.data(), text.size()).error();
+    if (parser.capacity() > kKeptCapacity)
+        parser = simdjson::dom::parser();
+    // The parser reports no position, only what it found wrong.
+    if (error)
+        return Result<JsonDocument>::failure(QString::fromUtf8(simdjson::error_message(error)));
+
     JsonDocument document;
     document.m_tree = std::move(tree);
     return document;
@@ -30,5 +47,5 @@ Result<JsonDocument> JsonDocument::parse(const QByteArray &bytes)
 
 JsonView JsonDocument::root() const
 {
-    return JsonView::of(*m_tree);
+    return JsonView::of(m_tree->root());
 }
