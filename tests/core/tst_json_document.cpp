@@ -53,7 +53,8 @@ QString difference(JsonView parsed, JsonView json, const QString &path = u"$"_s)
     if (parsed.is_boolean() && parsed.get<bool>() != json.get<bool>())
         return differ(u"boolean differs"_s);
     if (parsed.is_string() && parsed.string() != json.string())
-        return differ(u"text \"%1\", expected \"%2\""_s.arg(fromStd(parsed.string()), fromStd(json.string())));
+        return differ(
+            u"text \"%1\", expected \"%2\""_s.arg(fromStd(parsed.string()), fromStd(json.string())));
     if (parsed.is_array()) {
         auto other = json.begin();
         std::size_t index = 0;
@@ -104,9 +105,8 @@ private Q_SLOTS:
         QTest::newRow("integer limits") << QByteArray(
             "[9223372036854775807, -9223372036854775808, 9223372036854775808, 18446744073709551615, -1]");
         QTest::newRow("reals") << QByteArray("[1.5, -0.0, 1e2, 1E-2, 2.5e+3, 1.5e-400, 0.1]");
-        QTest::newRow("text and escapes")
-            << QByteArray("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\", "
-                          R"("\u00e9\u20ac\ud83d\ude00", "é€😀", "a\u0000b"])");
+        QTest::newRow("text and escapes") << QByteArray("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\", "
+                                                        R"("\u00e9\u20ac\ud83d\ude00", "é€😀", "a\u0000b"])");
         QTest::newRow("members in document order") << QByteArray(R"({"z":1,"a":{"y":[],"b":{}},"m":null})");
         QTest::newRow("a repeated key keeps its last value")
             << QByteArray(R"({"a":1,"b":2,"a":{"c":3},"b":[4]})");
@@ -203,8 +203,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("integer beyond 64 bits")
-            << QByteArray(R"({"id":"a","size":18446744073709551616})") << QByteArray("1.8446744073709552e+19");
+        QTest::newRow("integer beyond 64 bits") << QByteArray(R"({"id":"a","size":18446744073709551616})")
+                                                << QByteArray("1.8446744073709552e+19");
         QTest::newRow("deep nesting") << QByteArray("{\"size\":" + nested(5000) + "}") << nested(5000);
     }
     void bodiesTheParserRefusesFallBackToJson()

@@ -1,8 +1,7 @@
 #include "core/models/json_view.h"
 
-#include <simdjson.h>
-
 #include <bit>
+#include <simdjson.h>
 
 namespace dom = simdjson::dom;
 
@@ -200,12 +199,15 @@ std::optional<JsonView> JsonView::find(std::string_view key) const
     // Json keeps the last of repeated keys; so does this, where the parser's
     // own lookup would give the first.
     const dom::object object = element().get_object().value_unsafe();
-    std::optional<JsonView> found;
-    for (auto it = object.begin(); it != object.end(); ++it) {
+    const auto end = object.end();
+    auto found = end;
+    for (auto it = object.begin(); it != end; ++it) {
         if (it.key_equals(key))
-            found = JsonView::of(it.value());
+            found = it;
     }
-    return found;
+    if (found == end)
+        return std::nullopt;
+    return JsonView::of(found.value());
 }
 
 std::size_t JsonView::size() const
