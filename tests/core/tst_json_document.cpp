@@ -249,7 +249,7 @@ private Q_SLOTS:
                 const Result<JsonDocument> parsed = JsonDocument::parse(text);
                 if (!parsed)
                     return parsed.error();
-                const QString mismatch = difference(parsed.value().root(), Json::parse(text.toStdString()));
+                QString mismatch = difference(parsed.value().root(), Json::parse(text.toStdString()));
                 if (!mismatch.isEmpty())
                     return mismatch;
             }
