@@ -12,6 +12,14 @@ namespace {
     throw DecodeError("member '" + std::string(key) + "' is " + value.type_name() + ", expected " + expected);
 }
 
+// A member's text; found once, as a member's lookup walks the whole object.
+QString textOf(std::string_view key, JsonView value)
+{
+    if (!value.is_string())
+        wrongType(key, "text", value);
+    return toQString(value.string());
+}
+
 } // namespace
 
 QString toQString(std::string_view s)
@@ -47,32 +55,30 @@ std::optional<JsonView> member(JsonView obj, std::string_view key)
 QString text(JsonView obj, std::string_view key, const QString &fallback)
 {
     const std::optional<JsonView> v = member(obj, key);
-    if (!v)
-        return fallback;
-    if (!v->is_string())
-        wrongType(key, "text", *v);
-    return toQString(v->string());
+    return v ? textOf(key, *v) : fallback;
 }
 
 std::optional<QString> optionalText(JsonView obj, std::string_view key)
 {
-    if (!member(obj, key))
+    const std::optional<JsonView> v = member(obj, key);
+    if (!v)
         return std::nullopt;
-    return text(obj, key);
+    return textOf(key, *v);
 }
 
 QString requiredText(JsonView obj, std::string_view key)
 {
-    if (!member(obj, key))
+    const std::optional<JsonView> v = member(obj, key);
+    if (!v)
         throw DecodeError("required member '" + std::string(key) + "' is missing");
-    return text(obj, key);
+    return textOf(key, *v);
 }
 
 QString firstText(JsonView obj, std::initializer_list<std::string_view> keys)
 {
     for (const std::string_view key : keys) {
-        if (member(obj, key))
-            return text(obj, key);
+        if (const std::optional<JsonView> v = member(obj, key))
+            return textOf(key, *v);
     }
     return {};
 }

@@ -1,72 +1,150 @@
 #include "core/models/json_view.h"
 
-#include <cstring>
-#include <rapidjson/document.h>
+#include <bit>
+#include <simdjson.h>
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+// The parser's element and array iterator are each a document pointer and a
+// tape index, trivially copied; the view carries them as bytes (see
+// JsonView::Handle).
+template<typename Parsed, typename Handle>
+Parsed unpack(const Handle &handle)
+{
+    static_assert(sizeof(Parsed) == sizeof(Handle), "JsonView::Handle must be resized to the parser's");
+    return std::bit_cast<Parsed>(handle);
+}
+
+template<typename Handle, typename Parsed>
+Handle pack(const Parsed &parsed)
+{
+    static_assert(sizeof(Parsed) == sizeof(Handle), "JsonView::Handle must be resized to the parser's");
+    return std::bit_cast<Handle>(parsed);
+}
+
+// The parser keeps a container's count in 24 bits; this one means "at least".
+constexpr std::size_t kSaturatedCount = 0xFFFFFF;
+
+template<typename Container>
+std::size_t countOf(const Container &container)
+{
+    const std::size_t stored = container.size();
+    if (stored < kSaturatedCount)
+        return stored;
+    std::size_t count = 0;
+    for (auto it = container.begin(); it != container.end(); ++it)
+        ++count;
+    return count;
+}
+
+// A number as T, whatever its kind, converted as Json::get converts (a plain cast).
+template<typename T>
+T numberAs(const dom::element &value)
+{
+    switch (value.type()) {
+    case dom::element_type::INT64:
+        return static_cast<T>(value.get_int64().value_unsafe());
+    case dom::element_type::UINT64:
+        return static_cast<T>(value.get_uint64().value_unsafe());
+    default:
+        return static_cast<T>(value.get_double().value_unsafe());
+    }
+}
+
+} // namespace
+
+JsonView JsonView::of(const dom::element &value)
+{
+    return JsonView(pack<Handle>(value));
+}
+
+dom::element JsonView::element() const
+{
+    return unpack<dom::element>(m_parsed);
+}
 
 bool JsonView::is_null() const
 {
-    return m_tree ? m_tree->is_null() : m_parsed->IsNull();
+    return m_tree ? m_tree->is_null() : element().type() == dom::element_type::NULL_VALUE;
 }
 
 bool JsonView::is_object() const
 {
-    return m_tree ? m_tree->is_object() : m_parsed->IsObject();
+    return m_tree ? m_tree->is_object() : element().type() == dom::element_type::OBJECT;
 }
 
 bool JsonView::is_array() const
 {
-    return m_tree ? m_tree->is_array() : m_parsed->IsArray();
+    return m_tree ? m_tree->is_array() : element().type() == dom::element_type::ARRAY;
 }
 
 bool JsonView::is_string() const
 {
-    return m_tree ? m_tree->is_string() : m_parsed->IsString();
+    return m_tree ? m_tree->is_string() : element().type() == dom::element_type::STRING;
 }
 
 bool JsonView::is_boolean() const
 {
-    return m_tree ? m_tree->is_boolean() : m_parsed->IsBool();
+    return m_tree ? m_tree->is_boolean() : element().type() == dom::element_type::BOOL;
 }
 
 bool JsonView::is_number() const
 {
-    return m_tree ? m_tree->is_number() : m_parsed->IsNumber();
+    return m_tree ? m_tree->is_number() : element().is_number();
 }
 
 bool JsonView::is_number_integer() const
 {
     // The parser keeps an integer literal as an integer when it fits 64 bits,
-    // as Json does; a larger one, or one with a fraction or exponent, is a double.
-    return m_tree ? m_tree->is_number_integer() : m_parsed->IsNumber() && !m_parsed->IsDouble();
+    // as Json does; one with a fraction or exponent is a double.
+    if (m_tree)
+        return m_tree->is_number_integer();
+    const dom::element_type type = element().type();
+    return type == dom::element_type::INT64 || type == dom::element_type::UINT64;
 }
 
 bool JsonView::is_number_unsigned() const
 {
-    return m_tree ? m_tree->is_number_unsigned() : m_parsed->IsUint64();
+    if (m_tree)
+        return m_tree->is_number_unsigned();
+    // The parser calls an integer unsigned only beyond the signed range; Json
+    // calls every non-negative one so.
+    const dom::element value = element();
+    switch (value.type()) {
+    case dom::element_type::UINT64:
+        return true;
+    case dom::element_type::INT64:
+        return value.get_int64().value_unsafe() >= 0;
+    default:
+        return false;
+    }
 }
 
 bool JsonView::is_number_float() const
 {
-    return m_tree ? m_tree->is_number_float() : m_parsed->IsDouble();
+    return m_tree ? m_tree->is_number_float() : element().type() == dom::element_type::DOUBLE;
 }
 
 const char *JsonView::type_name() const
 {
     if (m_tree)
         return m_tree->type_name();
-    switch (m_parsed->GetType()) {
-    case rapidjson::kNullType:
+    switch (element().type()) {
+    case dom::element_type::NULL_VALUE:
         return "null";
-    case rapidjson::kFalseType:
-    case rapidjson::kTrueType:
+    case dom::element_type::BOOL:
         return "boolean";
-    case rapidjson::kObjectType:
+    case dom::element_type::OBJECT:
         return "object";
-    case rapidjson::kArrayType:
+    case dom::element_type::ARRAY:
         return "array";
-    case rapidjson::kStringType:
+    case dom::element_type::STRING:
         return "string";
-    case rapidjson::kNumberType:
+    case dom::element_type::INT64:
+    case dom::element_type::UINT64:
+    case dom::element_type::DOUBLE:
         return "number";
     }
     return "null";
@@ -75,37 +153,26 @@ const char *JsonView::type_name() const
 template<>
 qint64 JsonView::get<qint64>() const
 {
-    if (m_tree)
-        return m_tree->get<qint64>();
-    if (m_parsed->IsInt64())
-        return m_parsed->GetInt64();
-    if (m_parsed->IsUint64())
-        return static_cast<qint64>(m_parsed->GetUint64());
-    return static_cast<qint64>(m_parsed->GetDouble());
+    return m_tree ? m_tree->get<qint64>() : numberAs<qint64>(element());
 }
 
 template<>
 quint64 JsonView::get<quint64>() const
 {
-    if (m_tree)
-        return m_tree->get<quint64>();
-    if (m_parsed->IsUint64())
-        return m_parsed->GetUint64();
-    if (m_parsed->IsInt64())
-        return static_cast<quint64>(m_parsed->GetInt64());
-    return static_cast<quint64>(m_parsed->GetDouble());
+    return m_tree ? m_tree->get<quint64>() : numberAs<quint64>(element());
 }
 
 template<>
 double JsonView::get<double>() const
 {
-    return m_tree ? m_tree->get<double>() : m_parsed->GetDouble();
+    // The parser's reading converts integers too.
+    return m_tree ? m_tree->get<double>() : element().get_double().value_unsafe();
 }
 
 template<>
 bool JsonView::get<bool>() const
 {
-    return m_tree ? m_tree->get<bool>() : m_parsed->GetBool();
+    return m_tree ? m_tree->get<bool>() : element().get_bool().value_unsafe();
 }
 
 template<>
@@ -118,7 +185,7 @@ std::string_view JsonView::string() const
 {
     if (m_tree)
         return m_tree->get_ref<const std::string &>();
-    return {m_parsed->GetString(), m_parsed->GetStringLength()};
+    return element().get_string().value_unsafe();
 }
 
 std::optional<JsonView> JsonView::find(std::string_view key) const
@@ -129,67 +196,115 @@ std::optional<JsonView> JsonView::find(std::string_view key) const
             return std::nullopt;
         return JsonView(*it);
     }
-    // Json keeps the last of repeated keys; so does this.
-    const rapidjson::Value *found = nullptr;
-    for (auto it = m_parsed->MemberBegin(); it != m_parsed->MemberEnd(); ++it) {
-        const rapidjson::Value &name = it->name;
-        if (name.GetStringLength() == key.size()
-            && std::memcmp(name.GetString(), key.data(), key.size()) == 0)
-            found = &it->value;
+    // Json keeps the last of repeated keys; so does this, where the parser's
+    // own lookup would give the first.
+    const dom::object object = element().get_object().value_unsafe();
+    const auto end = object.end();
+    auto found = end;
+    for (auto it = object.begin(); it != end; ++it) {
+        if (it.key_equals(key))
+            found = it;
     }
-    if (!found)
+    if (found == end)
         return std::nullopt;
-    return JsonView::of(*found);
+    return JsonView::of(found.value());
 }
 
 std::size_t JsonView::size() const
 {
     if (m_tree)
         return m_tree->size();
-    if (m_parsed->IsArray())
-        return m_parsed->Size();
-    if (m_parsed->IsObject())
-        return m_parsed->MemberCount();
-    return m_parsed->IsNull() ? 0 : 1;
+    const dom::element value = element();
+    switch (value.type()) {
+    case dom::element_type::ARRAY:
+        return countOf(value.get_array().value_unsafe());
+    case dom::element_type::OBJECT:
+        return countOf(value.get_object().value_unsafe());
+    case dom::element_type::NULL_VALUE:
+        return 0;
+    default:
+        return 1;
+    }
 }
 
-JsonView JsonView::at(std::size_t index) const
+JsonView::const_iterator JsonView::begin() const
+{
+    const_iterator it;
+    if (m_tree) {
+        it.m_tree = m_tree->is_array() ? m_tree : nullptr;
+    } else if (const dom::element value = element(); value.type() == dom::element_type::ARRAY) {
+        it.m_parsed = pack<Handle>(value.get_array().value_unsafe().begin());
+    }
+    return it;
+}
+
+JsonView::const_iterator JsonView::end() const
+{
+    const_iterator it;
+    if (m_tree) {
+        if (m_tree->is_array()) {
+            it.m_tree = m_tree;
+            it.m_index = m_tree->size();
+        }
+    } else if (const dom::element value = element(); value.type() == dom::element_type::ARRAY) {
+        it.m_parsed = pack<Handle>(value.get_array().value_unsafe().end());
+    }
+    return it;
+}
+
+JsonView JsonView::const_iterator::operator*() const
 {
     if (m_tree)
-        return JsonView((*m_tree)[index]);
-    return JsonView::of((*m_parsed)[static_cast<rapidjson::SizeType>(index)]);
+        return JsonView((*m_tree)[m_index]);
+    return JsonView::of(*unpack<dom::array::iterator>(m_parsed));
+}
+
+JsonView::const_iterator &JsonView::const_iterator::operator++()
+{
+    if (m_tree) {
+        ++m_index;
+    } else {
+        auto position = unpack<dom::array::iterator>(m_parsed);
+        ++position;
+        m_parsed = pack<Handle>(position);
+    }
+    return *this;
 }
 
 Json JsonView::toJson() const
 {
     if (m_tree)
         return *m_tree;
-    switch (m_parsed->GetType()) {
-    case rapidjson::kNullType:
+    const dom::element value = element();
+    switch (value.type()) {
+    case dom::element_type::NULL_VALUE:
         return Json(nullptr);
-    case rapidjson::kFalseType:
-        return Json(false);
-    case rapidjson::kTrueType:
-        return Json(true);
-    case rapidjson::kStringType:
+    case dom::element_type::BOOL:
+        return Json(value.get_bool().value_unsafe());
+    case dom::element_type::STRING:
         return Json(std::string(string()));
-    case rapidjson::kNumberType:
-        if (m_parsed->IsUint64())
-            return Json(m_parsed->GetUint64());
-        if (m_parsed->IsInt64())
-            return Json(m_parsed->GetInt64());
-        return Json(m_parsed->GetDouble());
-    case rapidjson::kArrayType: {
+    case dom::element_type::INT64:
+        // A non-negative integer is unsigned in Json.
+        if (is_number_unsigned())
+            return Json(get<quint64>());
+        return Json(get<qint64>());
+    case dom::element_type::UINT64:
+        return Json(get<quint64>());
+    case dom::element_type::DOUBLE:
+        return Json(get<double>());
+    case dom::element_type::ARRAY: {
         Json out = Json::array();
-        for (const JsonView element : *this)
-            out.push_back(element.toJson());
+        for (const JsonView item : *this)
+            out.push_back(item.toJson());
         return out;
     }
-    case rapidjson::kObjectType: {
+    case dom::element_type::OBJECT: {
+        // Assigned in document order: a repeated key keeps its first place and
+        // its last value, as Json's own parser does.
         Json out = Json::object();
-        for (auto it = m_parsed->MemberBegin(); it != m_parsed->MemberEnd(); ++it)
-            out[std::string(it->name.GetString(), it->name.GetStringLength())] =
-                JsonView::of(it->value).toJson();
+        const dom::object object = value.get_object().value_unsafe();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out[std::string(it.key())] = JsonView::of(it.value()).toJson();
         return out;
     }
     }

@@ -15,21 +15,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <optional>
-#include <rapidjson/fwd.h>
 #include <string>
 #include <string_view>
 
 using Json = nlohmann::ordered_json;
 
+namespace simdjson::dom {
+class element;
+} // namespace simdjson::dom
+
 class JsonView
 {
+    // A position in the reply parser's tree (an element, or an array
+    // iterator), held as plain bytes: this header is included by every
+    // decoder, and the parser's own header is large. json_view.cpp checks
+    // that both kinds fit.
+    struct Handle
+    {
+        alignas(8) std::array<std::byte, 16> bytes{};
+        bool operator==(const Handle &) const = default;
+    };
+
 public:
     // Implicit: every decoder that takes a view also takes a Json.
     JsonView(const Json &json) : m_tree(&json) {} // NOLINT(google-explicit-constructor)
     // A value of the reply parser's tree.
-    static JsonView of(const rapidjson::Value &value) { return JsonView(ParsedTag{}, value); }
+    static JsonView of(const simdjson::dom::element &value);
 
     bool is_null() const;
     bool is_object() const;
@@ -53,30 +67,28 @@ public:
     // Json keeps it); absent when missing. Not for non-objects.
     std::optional<JsonView> find(std::string_view key) const;
 
-    // Elements of an array, or members of an object, in document order.
+    // Elements of an array, or members of an object (in the reply parser's
+    // tree, each repeat of a key counts).
     std::size_t size() const;
-    // The index-th element of an array.
-    JsonView at(std::size_t index) const;
 
-    // Iteration over an array's elements.
+    // Iteration over an array's elements, in document order, each step in
+    // constant time; a value that is not an array has none.
     class const_iterator
     {
     public:
-        const_iterator(const JsonView *array, std::size_t index) : m_array(array), m_index(index) {}
-        JsonView operator*() const { return m_array->at(m_index); }
-        const_iterator &operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+        JsonView operator*() const;
+        const_iterator &operator++();
+        bool operator==(const const_iterator &other) const = default;
 
     private:
-        const JsonView *m_array;
-        std::size_t m_index;
+        friend class JsonView;
+        // A Json array and an index into it, or a position in the parser's tree.
+        const Json *m_tree = nullptr;
+        std::size_t m_index = 0;
+        Handle m_parsed;
     };
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size()}; }
+    const_iterator begin() const;
+    const_iterator end() const;
 
     // A copy of the value as a Json, for the rare reads that need one whole.
     Json toJson() const;
@@ -84,14 +96,12 @@ public:
     std::string dump() const;
 
 private:
-    // A tag, so that no conversion of a Json is ever weighed against this one.
-    struct ParsedTag
-    {
-    };
-    JsonView(ParsedTag, const rapidjson::Value &value) : m_parsed(&value) {}
+    JsonView(Handle parsed) : m_parsed(parsed) {}
+
+    simdjson::dom::element element() const;
 
     const Json *m_tree = nullptr;
-    const rapidjson::Value *m_parsed = nullptr;
+    Handle m_parsed;
 };
 
 template<>

@@ -11,8 +11,9 @@ Result<ResponseBody> ResponseBody::parse(QByteArray text)
         body.m_text = std::move(text);
         return body;
     }
-    // The fast parser refuses a few texts Json reads (numbers beyond a
-    // double's range); those bodies are read as they always were.
+    // The fast parser refuses a few texts Json reads (integers beyond 64
+    // bits, numbers beyond a double's range, nesting beyond 1024 levels);
+    // those bodies are read as they always were.
     try {
         body.m_value = Json::parse(text.constBegin(), text.constEnd());
     } catch (const Json::exception &e) {
