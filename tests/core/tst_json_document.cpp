@@ -229,7 +229,9 @@ private Q_SLOTS:
         // Another reply parsed meanwhile (the parser is reused) leaves it be.
         QVERIFY(JsonDocument::parse(R"({"data":[{"id":"c"}]})"));
         QStringList ids;
-        for (const JsonView record : *copy->root().find("data"))
+        const std::optional<JsonView> data = copy->root().find("data");
+        QVERIFY(data);
+        for (const JsonView record : *data)
             ids << fromStd(record.find("id")->string());
         QCOMPARE(ids, (QStringList{u"a"_s, u"b"_s}));
     }

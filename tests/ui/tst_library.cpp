@@ -64,7 +64,7 @@ QString first(const Json &page, const char *key)
 {
     const Json data = page.value("data", Json::array());
     for (const Json &record : data) {
-        const QString value = ScreenHarness::text(record, key);
+        QString value = ScreenHarness::text(record, key);
         if (!value.isEmpty())
             return value;
     }
