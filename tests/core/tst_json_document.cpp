@@ -205,7 +205,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("integer beyond 64 bits") << QByteArray(R"({"id":"a","size":18446744073709551616})")
                                                 << QByteArray("1.8446744073709552e+19");
-        QTest::newRow("deep nesting") << QByteArray("{\"size\":" + nested(5000) + "}") << nested(5000);
+        // Twice the parser's limit: deep enough to be refused, shallow enough
+        // for Json's recursive writer to fit the stack of an instrumented build.
+        QTest::newRow("deep nesting") << QByteArray("{\"size\":" + nested(2048) + "}") << nested(2048);
     }
     void bodiesTheParserRefusesFallBackToJson()
     {
