@@ -18,6 +18,7 @@
 #include "ui/notifications/notification_screen.h"
 
 #include <QDBusConnection>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -150,11 +151,12 @@ private Q_SLOTS:
         // Opening it runs the handlers, which only log; the inbox stays.
         QStringList logged;
         Log::setSink([&logged](LogLevel, const QString &line) { logged.append(line); });
+        // A failed check returns early: the sink must not outlive the list it fills.
+        const auto unsink = qScopeGuard([] { Log::setSink({}); });
         QSignalSpy opened(m_notifications.get(), &LocalNotifications::actionReceived);
         Q_EMIT m_server.ActionInvoked(m_server.shown.constLast().id, u"default"_s);
         QTRY_VERIFY(!opened.isEmpty());
         QTRY_VERIFY(logged.filter(u"onClick"_s).size() >= 2);
-        Log::setSink({});
         QCOMPARE(m_ui->router.top(), inbox);
         QVERIFY(m_ui->navigator.openedRoutes().isEmpty());
     }

@@ -265,7 +265,10 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        QCOMPARE(api(m_service, u"rest/courses/c1"_s).status, 200);
+        // Still reading and writing. (A mutation may legitimately have
+        // deleted a seeded record, so a fresh one is written and read.)
+        QVERIFY(m_service.put(u"courses"_s, u"after-fuzz"_s, {{"name", "Alive"}}));
+        QCOMPARE(api(m_service, u"rest/courses/after-fuzz"_s).status, 200);
         QVERIFY(m_service.stop(10000));
     }
 };
