@@ -5,6 +5,7 @@
 // interface in any of them breaks qobject_cast and dynamic_cast across it.
 
 #include "boundary/boundary_probe.h"
+#include "fixtures/browser_engine_switches.h"
 #include "platform/web_view.h"
 #include "plugins/desktop_web_view_module.h"
 
@@ -13,7 +14,6 @@
 #include <QWidget>
 
 #ifdef Q_OS_UNIX
-#include <unistd.h>
 #endif
 
 class TstModuleCasts : public QObject
@@ -21,16 +21,7 @@ class TstModuleCasts : public QObject
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-#ifdef Q_OS_UNIX
-        // The engine refuses to start as root with its sandbox on.
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --single-process --no-zygote");
-    }
+    static void initMain() { fixtures::setBrowserEngineSwitches(); }
 
 private Q_SLOTS:
     void aModulesObjectIsItsInterfaceInsideTheApplication()

@@ -10,6 +10,7 @@
 #include "core/models/semester.h"
 #include "core/services/razorpay_service.h"
 #include "core/services/shared_preferences_services.h"
+#include "fixtures/browser_engine_switches.h"
 #include "fixtures/core_test_environment.h"
 #include "fixtures/qn_service.h"
 #include "fixtures/recording_navigator.h"
@@ -26,7 +27,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,13 +74,7 @@ class TstCheckout : public QObject
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --single-process --no-zygote");
-    }
+    static void initMain() { fixtures::setBrowserEngineSwitches(); }
 
 private:
     QWidget m_window;

@@ -5,6 +5,7 @@
 
 #include "core/config/installation_settings.h"
 #include "e2e/screen_harness.h"
+#include "fixtures/browser_engine_switches.h"
 #include "fixtures/fake_platform.h"
 #include "fixtures/qn_service.h"
 #include "platform/platform_registry.h"
@@ -28,8 +29,6 @@
 #include <QToolButton>
 #include <QUuid>
 
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,15 +50,7 @@ class TstDocumentPages : public QObject
 
 public:
     // Before the application exists: the browser engine reads its switches once.
-    static void initMain()
-    {
-        // The engine refuses to start as root with its sandbox on.
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        // No GPU offscreen; one process keeps the suite quick.
-        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --single-process --no-zygote");
-    }
+    static void initMain() { fixtures::setBrowserEngineSwitches(); }
 
 private:
     RouterView m_router;
