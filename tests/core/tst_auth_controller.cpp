@@ -382,6 +382,10 @@ private Q_SLOTS:
         QCoro::waitFor(auth.init());
         QVERIFY(m_navigator.replacedRoutes().isEmpty());
         QVERIFY(!auth.loading());
+        // Nothing to check, so nothing written: on a new installation the check
+        // runs before the first frame, and making the device identifier is a
+        // synchronous write.
+        QVERIFY(!SharedPreferencesServices::prefs().contains(SharedPreferencesServices::kDeviceUuid));
     }
 
     void setProfileSavesAsUserAndKeepsAdmin()

@@ -125,8 +125,11 @@ QCoro::Task<void> AuthController::init()
     try {
         const QString uid = SharedPreferencesServices::uid();
         const std::optional<UserModel> user = co_await getUser();
-        const QString device = SharedPreferencesServices::deviceUuid();
         if (!uid.isEmpty()) {
+            // Read only when there is a binding to check: on a new installation
+            // the first read makes and stores the identifier, a synchronous
+            // write that has no place before the first frame.
+            const QString device = SharedPreferencesServices::deviceUuid();
             if (!user) {
                 replaceAll(Route::signIn());
             } else if (!user->isAdmin().value_or(false) && user->deviceId().value_or(QString()) != device) {
