@@ -143,8 +143,16 @@ private Q_SLOTS:
         const NotificationModel edited =
             NotificationModel::fromJson(stored).copyWith({.title = u"Exam timetable (edited)"_s});
         QVERIFY(QCoro::waitFor(edited.createOrUpdate()).details);
+        QStringList displayed;
+        const QMetaObject::Connection displays = connect(
+            m_notifications.get(), &LocalNotifications::notificationDisplayed, this,
+            [&displayed](const ReceivedNotification &on) { displayed.append(on.title.value_or(QString())); });
+        const auto undisplay = qScopeGuard([displays] { disconnect(displays); });
         QVERIFY(publish(u"Library hours"_s, u"Open until 9 pm"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownWithTitle(u"Library hours"_s), 10000);
+        // The desktop shows it before this process has the desktop's answer
+        // (and with it the notification's number there); a click comes after both.
+        QTRY_VERIFY(displayed.contains(u"Library hours"_s));
         QVERIFY(!shownWithTitle(u"Exam timetable (edited)"_s));
         QVERIFY(m_server.shown.size() > before);
 
