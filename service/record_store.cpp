@@ -365,7 +365,7 @@ Value RecordStore::conditionValue(const Column &column, const std::string &text)
 std::optional<Json> RecordStore::select(Connection &connection, const Table &table, const std::string &id)
 {
     const auto columns = visibleColumns(table);
-    Statement statement(connection.handle(),
+    Statement statement(connection,
                         "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name)
                             + " b WHERE b.\"id\" = ?");
     statement.bind(1, id);
@@ -439,7 +439,7 @@ Json RecordStore::upsert(Connection &connection, const Table &table, const std::
     std::string sql = "INSERT INTO " + sqlName(table.name) + " (" + names + ") VALUES (" + placeholders + ")";
     sql +=
         updates.empty() ? " ON CONFLICT(\"id\") DO NOTHING" : " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
-    Statement statement(connection.handle(), sql);
+    Statement statement(connection, std::move(sql));
     statement.bindAll(values);
     statement.run();
     auto stored = select(connection, table, id);
@@ -485,7 +485,7 @@ Json RecordStore::create(const Table &table, const JsonInput &body)
 bool RecordStore::remove(const Table &table, const std::string &id)
 {
     return m_database.write([&](Connection &connection) {
-        Statement statement(connection.handle(), "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
+        Statement statement(connection, "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
         statement.bind(1, id);
         statement.run();
         return sqlite3_changes(connection.handle()) > 0;
@@ -539,7 +539,7 @@ void RecordStore::matchPasswords(Connection &connection, const Table &table,
     // Hashes cannot be compared in SQL: verify the few candidates the other
     // conditions leave, and refuse a match that is not narrowed down first.
     const Column *passwordColumn = passwordColumnOf(table);
-    Statement candidates(connection.handle(),
+    Statement candidates(connection,
                          "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM " + sqlName(table.name)
                              + " b" + filter.whereSql() + " LIMIT "
                              + std::to_string(passwordCandidateLimit + 1));
@@ -586,7 +586,7 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
 
     ListPage page;
     {
-        Statement count(connection.handle(), "SELECT COUNT(*)" + base + filter.whereSql());
+        Statement count(connection, "SELECT COUNT(*)" + base + filter.whereSql());
         count.bindAll(filter.binds);
         if (count.step())
             page.total = count.integer(0);
@@ -609,7 +609,7 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
         const auto form = walksInOrder(connection, table, query, filter, skip + limit, page.total)
             ? Filter::Form::Probe
             : Filter::Form::InSet;
-        Statement select(connection.handle(),
+        Statement select(connection,
                          "SELECT " + selectList("b", columns) + base + filter.whereSql(form)
                              + orderBy(query, fromEnd) + " LIMIT ? OFFSET ?");
         select.bindAll(filter.binds);
@@ -638,7 +638,7 @@ bool RecordStore::walksInOrder(Connection &connection, const Table &table, const
     // no index to walk, and the largest rowid is a cheap bound on the size.
     if (query.sort || !filter.hasProbes() || matching <= 0)
         return false;
-    Statement last(connection.handle(), "SELECT MAX(rowid) FROM " + sqlName(table.name));
+    Statement last(connection, "SELECT MAX(rowid) FROM " + sqlName(table.name));
     const std::int64_t rows = last.step() ? last.integer(0) : 0;
     return static_cast<double>(reach) * static_cast<double>(rows) / static_cast<double>(matching)
         <= 2.0 * static_cast<double>(matching);
@@ -692,7 +692,7 @@ void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
             std::string in;
             for (std::size_t i = 0; i < n; ++i)
                 in += i ? ", ?" : "?";
-            Statement select(connection.handle(),
+            Statement select(connection,
                              "SELECT " + selectList("j", out.columns) + " FROM " + sqlName(join.table->name)
                                  + " j WHERE j." + sqlName(join.ownColumn->name) + " IN (" + in + ")");
             for (std::size_t i = 0; i < n; ++i)
@@ -727,7 +727,7 @@ void RecordStore::forEach(const Table &table, const std::function<void(const Jso
 {
     Connection connection = m_database.connect();
     const auto columns = visibleColumns(table);
-    Statement statement(connection.handle(),
+    Statement statement(connection,
                         "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name)
                             + " b ORDER BY b.rowid");
     while (statement.step())
@@ -738,7 +738,7 @@ bool RecordStore::isEmpty()
 {
     Connection connection = m_database.connect();
     for (const Table &t : Schema::tables()) {
-        Statement statement(connection.handle(), "SELECT 1 FROM " + sqlName(t.name) + " LIMIT 1");
+        Statement statement(connection, "SELECT 1 FROM " + sqlName(t.name) + " LIMIT 1");
         if (statement.step())
             return false;
     }
