@@ -154,6 +154,18 @@ void Connection::exec(const std::string &sql)
     }
 }
 
+std::uint32_t Connection::dataVersion()
+{
+    // The version is the pager's, which catches up with the file only when a
+    // read begins: read something first (nothing new inside a begun snapshot).
+    Statement read(*this, "PRAGMA schema_version");
+    read.step();
+    unsigned int version = 0;
+    if (sqlite3_file_control(handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        fail(handle(), "data version");
+    return version;
+}
+
 Database::Database(std::filesystem::path file) : m_file(std::move(file))
 {
     Connection first = connect();

@@ -6,6 +6,7 @@
 // writer in the process instead of contending for SQLite's lock, whose
 // back-off sleeps made busy writes slow.
 
+#include "count_cache.h"
 #include "statement_cache.h"
 
 #include <sqlite3.h>
@@ -82,8 +83,10 @@ struct OpenConnection
 
     sqlite3 *db;
     std::unique_ptr<StatementCache> statements = std::make_unique<StatementCache>(statementsKept);
+    CountCache counts{countsKept};
     // A list runs about eight statements; a connection serves every kind of request in turn.
     static constexpr std::size_t statementsKept = 48;
+    static constexpr std::size_t countsKept = 64;
 };
 
 // A connection borrowed from the pool for the duration of one request.
@@ -102,7 +105,12 @@ public:
 
     sqlite3 *handle() const { return m_open->db; }
     StatementCache &statements() const { return *m_open->statements; }
+    CountCache &counts() const { return m_open->counts; }
     void exec(const std::string &sql);
+    // The data version of what this connection reads: it changes with every
+    // commit to the file, from any connection or process. Within a transaction
+    // it is that of the transaction's snapshot (begun here if not yet).
+    std::uint32_t dataVersion();
 
 private:
     Database *m_owner;

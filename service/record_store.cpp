@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
@@ -66,6 +67,28 @@ std::string matchKey(const Value &v)
     if (const auto *s = std::get_if<std::string>(&v))
         return *s;
     return {};
+}
+
+// A count's SQL and its bound values, each tagged with its type and length,
+// so that two different counts never share a key.
+std::string countKey(std::string sql, const std::vector<Value> &binds)
+{
+    for (const Value &v : binds) {
+        std::string text;
+        if (const auto *i = std::get_if<std::int64_t>(&v)) {
+            text = std::to_string(*i);
+        } else if (const auto *d = std::get_if<double>(&v)) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, d, sizeof bits);
+            text = std::to_string(bits);
+        } else if (const auto *s = std::get_if<std::string>(&v)) {
+            text = *s;
+        }
+        sql += '\0';
+        sql += static_cast<char>('0' + v.index());
+        sql += std::to_string(text.size()) + ':' + text;
+    }
+    return sql;
 }
 
 std::string alias(int source)
@@ -586,10 +609,19 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
 
     ListPage page;
     {
-        Statement count(connection, "SELECT COUNT(*)" + base + filter.whereSql());
-        count.bindAll(filter.binds);
-        if (count.step())
-            page.total = count.integer(0);
+        // A total counted earlier in a snapshot of the same data version is this snapshot's total too.
+        std::string countSql = "SELECT COUNT(*)" + base + filter.whereSql();
+        const std::uint32_t version = connection.dataVersion();
+        std::string key = countKey(countSql, filter.binds);
+        if (const auto kept = connection.counts().find(version, key)) {
+            page.total = *kept;
+        } else {
+            Statement count(connection, std::move(countSql));
+            count.bindAll(filter.binds);
+            if (count.step())
+                page.total = count.integer(0);
+            connection.counts().store(version, std::move(key), page.total);
+        }
     }
 
     const auto columns = visibleColumns(table);
