@@ -8,6 +8,10 @@
 // once through QN_SERVICE_SQL_TRACE), replayed directly against the same
 // database file with the service's connection settings. Requests and replays
 // alternate; p50/p95 of each and the ratio of the medians are printed.
+// The service keeps a list's total until the next write: the statements are
+// captured with a write before each request, so that they hold the count, and
+// the last line times the filtered list with a write before each request
+// (outside the timing), i.e. with its total counted again.
 // Beside them, the floor: the round trip of the cheapest request the service
 // answers (an unknown endpoint, refused before any database work), i.e. what
 // HTTP over loopback costs a request whatever it asks for.
@@ -149,6 +153,7 @@ int main(int argc, char **argv)
         const char *name;
         QString query;
         const char *target;
+        bool afterWrite = false;
         std::vector<QByteArray> statements = {};
     };
     std::vector<Case> cases{
@@ -159,6 +164,15 @@ int main(int argc, char **argv)
         {"page 1, where on joined col",
          u"rest/users?per_page=20&page=1&"_s + joins + u"&wheres[subscriptions.semester_id]=bench-sem-3"_s,
          "p50 <= 10 ms"},
+        {"  the same, after a write",
+         u"rest/users?per_page=20&page=1&"_s + joins + u"&wheres[subscriptions.semester_id]=bench-sem-3"_s,
+         "", true},
+    };
+    // A commit that no listed table sees: it only makes the next list count its total again.
+    int writes = 0;
+    const auto write = [&] {
+        return service.put(u"banners"_s, u"bench-write"_s,
+                           {{"image", "written-" + std::to_string(++writes)}});
     };
 
     // The statements of each request, captured once; then the service runs
@@ -168,6 +182,8 @@ int main(int argc, char **argv)
     bool ok = true;
     takeTrace(traceFile);
     for (Case &c : cases) {
+        ok = write() && ok;
+        takeTrace(traceFile);
         ok = request(manager, service, c.query) >= 0 && ok;
         c.statements = takeTrace(traceFile);
     }
@@ -191,6 +207,8 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         std::vector<double> served, direct;
         for (int i = 0; i < samples + 10; ++i) {
+            if (c.afterWrite)
+                ok = write() && ok;
             const double viaService = request(manager, service, c.query);
             const double viaSql = replay(db, c.statements);
             ok = viaService >= 0 && viaSql >= 0 && ok;
