@@ -278,8 +278,11 @@ Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Ro
 {
     Json out = Json::object();
     reserveMembers(out, columns.size() + laterMembers);
+    // A table's column names are distinct: each member is appended, where
+    // indexing the object would first compare the name with every member before it.
+    auto &members = out.get_ref<Json::object_t &>();
     for (std::size_t i = 0; i < columns.size(); ++i)
-        out[columns[i]->name] = answered(*columns[i], row.values[i]);
+        members.emplace_back(columns[i]->name, answered(*columns[i], row.values[i]));
     return out;
 }
 
