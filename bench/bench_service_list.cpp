@@ -8,6 +8,13 @@
 // once through QN_SERVICE_SQL_TRACE), replayed directly against the same
 // database file with the service's connection settings. Requests and replays
 // alternate; p50/p95 of each and the ratio of the medians are printed.
+// The service keeps a list's total until the next write: the statements are
+// captured with a write before each request, so that they hold the count, and
+// the last line times the filtered list with a write before each request
+// (outside the timing), i.e. with its total counted again.
+// Beside them, the floor: the round trip of the cheapest request the service
+// answers (an unknown endpoint, refused before any database work), i.e. what
+// HTTP over loopback costs a request whatever it asks for.
 // Targets at 100k users: page 1 p50 ≤ 1.5 ms, the last page ≤ 2.5 ms, the
 // joined where ≤ 10 ms, each within 1.5× of its SQL.
 
@@ -47,8 +54,10 @@ Figures figuresOf(std::vector<double> ms)
     return {ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
 }
 
-// One request; its time in ms, or a negative figure when it failed.
-double request(QNetworkAccessManager &manager, const QnServiceProcess &service, const QString &query)
+// One request; its time in ms, or a negative figure when it was not answered
+// with the expected status (and, for a list, without a total).
+double request(QNetworkAccessManager &manager, const QnServiceProcess &service, const QString &query,
+               int expectedStatus = 200)
 {
     QNetworkRequest request{QUrl(service.baseUrl() + query)};
     request.setRawHeader("X-API-KEY", service.apiKey().toUtf8());
@@ -61,7 +70,8 @@ double request(QNetworkAccessManager &manager, const QnServiceProcess &service, 
         loop.exec();
     const qint64 ns = timer.nsecsElapsed();
     const QByteArray body = reply->readAll();
-    const bool ok = reply->error() == QNetworkReply::NoError && body.contains("\"total\"");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = status == expectedStatus && (expectedStatus != 200 || body.contains("\"total\""));
     if (!ok)
         std::fprintf(stderr, "request failed: %s\n", qPrintable(reply->errorString()));
     reply->deleteLater();
@@ -143,6 +153,7 @@ int main(int argc, char **argv)
         const char *name;
         QString query;
         const char *target;
+        bool afterWrite = false;
         std::vector<QByteArray> statements = {};
     };
     std::vector<Case> cases{
@@ -153,6 +164,15 @@ int main(int argc, char **argv)
         {"page 1, where on joined col",
          u"rest/users?per_page=20&page=1&"_s + joins + u"&wheres[subscriptions.semester_id]=bench-sem-3"_s,
          "p50 <= 10 ms"},
+        {"  the same, after a write",
+         u"rest/users?per_page=20&page=1&"_s + joins + u"&wheres[subscriptions.semester_id]=bench-sem-3"_s,
+         "", true},
+    };
+    // A commit that no listed table sees: it only makes the next list count its total again.
+    int writes = 0;
+    const auto write = [&] {
+        return service.put(u"banners"_s, u"bench-write"_s,
+                           {{"image", "written-" + std::to_string(++writes)}});
     };
 
     // The statements of each request, captured once; then the service runs
@@ -162,6 +182,8 @@ int main(int argc, char **argv)
     bool ok = true;
     takeTrace(traceFile);
     for (Case &c : cases) {
+        ok = write() && ok;
+        takeTrace(traceFile);
         ok = request(manager, service, c.query) >= 0 && ok;
         c.statements = takeTrace(traceFile);
     }
@@ -185,6 +207,8 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         std::vector<double> served, direct;
         for (int i = 0; i < samples + 10; ++i) {
+            if (c.afterWrite)
+                ok = write() && ok;
             const double viaService = request(manager, service, c.query);
             const double viaSql = replay(db, c.statements);
             ok = viaService >= 0 && viaSql >= 0 && ok;
@@ -199,5 +223,16 @@ int main(int argc, char **argv)
                     s.p95, d.p50, d.p95, s.p50 / d.p50, c.target, c.statements.size());
     }
     sqlite3_close_v2(db);
+
+    std::vector<double> floor;
+    for (int i = 0; i < samples + 10; ++i) {
+        const double ms = request(manager, service, u"rest/no-such-endpoint"_s, 400);
+        ok = ms >= 0 && ok;
+        if (i >= 10)
+            floor.push_back(ms);
+    }
+    const Figures f = figuresOf(floor);
+    std::printf("%-30s %9.2f / %6.2f ms  (HTTP round trip of a 400 for an unknown endpoint)\n",
+                "floor: cheapest answer", f.p50, f.p95);
     return ok ? 0 : 1;
 }

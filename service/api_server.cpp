@@ -1,5 +1,6 @@
 #include "api_server.h"
 
+#include "answer_text.h"
 #include "api_error.h"
 #include "connection_stream.h"
 #include "csv_writer.h"
@@ -35,7 +36,7 @@ void answerJson(httplib::Response &response, int status, const Json &body)
 {
     response.status = status;
     try {
-        response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+        response.set_content(answerText(body), "application/json");
     } catch (...) {
         response.status = 500;
         response.set_content(R"({"message":"internal error"})", "application/json");

@@ -49,9 +49,22 @@ Statement::Statement(sqlite3 *db, const std::string &sql) : m_db(db)
         fail(db, "prepare");
 }
 
+Statement::Statement(Connection &connection, std::string sql)
+    : m_db(connection.handle())
+    , m_cache(&connection.statements())
+    , m_sql(std::move(sql))
+{
+    m_stmt = m_cache->take(m_db, m_sql);
+    if (!m_stmt)
+        fail(m_db, "prepare");
+}
+
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_cache && m_stmt)
+        m_cache->giveBack(std::move(m_sql), m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 void Statement::bind(int index, const Value &value)
@@ -127,18 +140,30 @@ std::int64_t Statement::integer(int column) const
 
 Connection::~Connection()
 {
-    if (m_db)
-        m_owner->release(m_db);
+    if (m_open)
+        m_owner->release(std::move(m_open));
 }
 
 void Connection::exec(const std::string &sql)
 {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "unknown error";
         sqlite3_free(error);
         throw DatabaseError("exec: " + message);
     }
+}
+
+std::uint32_t Connection::dataVersion()
+{
+    // The version is the pager's, which catches up with the file only when a
+    // read begins: read something first (nothing new inside a begun snapshot).
+    Statement read(*this, "PRAGMA schema_version");
+    read.step();
+    unsigned int version = 0;
+    if (sqlite3_file_control(handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        fail(handle(), "data version");
+    return version;
 }
 
 Database::Database(std::filesystem::path file) : m_file(std::move(file))
@@ -147,7 +172,7 @@ Database::Database(std::filesystem::path file) : m_file(std::move(file))
     first.exec("PRAGMA journal_mode=WAL");
     for (const std::string &statement : Schema::ddl())
         first.exec(statement);
-    m_writer = std::make_unique<Connection>(*this, open());
+    m_writer = std::make_unique<Connection>(*this, std::make_unique<OpenConnection>(open()));
     m_writer->exec("PRAGMA wal_autocheckpoint=0");
     m_checkpointer = std::thread([this] { checkpointLoop(); });
 }
@@ -161,8 +186,7 @@ Database::~Database()
     m_checkpointWake.notify_all();
     m_checkpointer.join();
     m_writer.reset();
-    for (sqlite3 *db : m_idle)
-        sqlite3_close_v2(db);
+    m_idle.clear();
 }
 
 Connection Database::connect()
@@ -170,12 +194,12 @@ Connection Database::connect()
     {
         std::lock_guard lock(m_mutex);
         if (!m_idle.empty()) {
-            sqlite3 *db = m_idle.back();
+            std::unique_ptr<OpenConnection> idle = std::move(m_idle.back());
             m_idle.pop_back();
-            return Connection(*this, db);
+            return Connection(*this, std::move(idle));
         }
     }
-    return Connection(*this, open());
+    return Connection(*this, std::make_unique<OpenConnection>(open()));
 }
 
 sqlite3 *Database::open()
@@ -274,10 +298,10 @@ void Database::checkpointLoop()
     sqlite3_close_v2(db);
 }
 
-void Database::release(sqlite3 *db)
+void Database::release(std::unique_ptr<OpenConnection> open)
 {
     std::lock_guard lock(m_mutex);
-    m_idle.push_back(db);
+    m_idle.push_back(std::move(open));
 }
 
 } // namespace qnservice

@@ -6,6 +6,9 @@
 // writer in the process instead of contending for SQLite's lock, whose
 // back-off sleeps made busy writes slow.
 
+#include "count_cache.h"
+#include "statement_cache.h"
+
 #include <sqlite3.h>
 
 #include <condition_variable>
@@ -32,10 +35,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class Connection;
+
 class Statement
 {
 public:
+    // Prepared for this use only and finalized at the end.
     Statement(sqlite3 *db, const std::string &sql);
+    // Taken from the connection's cache and given back (reset, bindings
+    // cleared) at the end, also when the scope is left by an exception.
+    Statement(Connection &connection, std::string sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -53,30 +62,59 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    StatementCache *m_cache = nullptr;
+    std::string m_sql; // the cache's key, when cached
 };
 
 class Database;
+
+// An open SQLite connection and the statements prepared on it; whoever holds
+// it (through a Connection) is the only thread using either.
+struct OpenConnection
+{
+    explicit OpenConnection(sqlite3 *db) : db(db) {}
+    ~OpenConnection()
+    {
+        statements.reset(); // statements first: a connection closes only once they are finalized
+        sqlite3_close_v2(db);
+    }
+    OpenConnection(const OpenConnection &) = delete;
+    OpenConnection &operator=(const OpenConnection &) = delete;
+
+    sqlite3 *db;
+    std::unique_ptr<StatementCache> statements = std::make_unique<StatementCache>(statementsKept);
+    CountCache counts{countsKept};
+    // A list runs about eight statements; a connection serves every kind of request in turn.
+    static constexpr std::size_t statementsKept = 48;
+    static constexpr std::size_t countsKept = 64;
+};
 
 // A connection borrowed from the pool for the duration of one request.
 class Connection
 {
 public:
-    Connection(Database &owner, sqlite3 *db) : m_owner(&owner), m_db(db) {}
+    Connection(Database &owner, std::unique_ptr<OpenConnection> open)
+        : m_owner(&owner)
+        , m_open(std::move(open))
+    {}
     ~Connection();
-    Connection(Connection &&other) noexcept : m_owner(other.m_owner), m_db(other.m_db)
-    {
-        other.m_db = nullptr;
-    }
+    Connection(Connection &&other) noexcept = default;
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
     Connection &operator=(Connection &&) = delete;
 
-    sqlite3 *handle() const { return m_db; }
+    sqlite3 *handle() const { return m_open->db; }
+    StatementCache &statements() const { return *m_open->statements; }
+    CountCache &counts() const { return m_open->counts; }
     void exec(const std::string &sql);
+    // The data version of what this connection reads: it changes with every
+    // commit to the file, from any connection or process. Within a transaction
+    // it is that of the transaction's snapshot (begun here if not yet).
+    std::uint32_t dataVersion();
 
 private:
     Database *m_owner;
-    sqlite3 *m_db;
+    std::unique_ptr<OpenConnection> m_open;
 };
 
 class Database
@@ -104,11 +142,11 @@ private:
     void commitGroup(std::vector<PendingWrite *> &group);
 
     sqlite3 *open();
-    void release(sqlite3 *db);
+    void release(std::unique_ptr<OpenConnection> open);
 
     std::filesystem::path m_file;
     std::mutex m_mutex;
-    std::vector<sqlite3 *> m_idle;
+    std::vector<std::unique_ptr<OpenConnection>> m_idle;
     std::unique_ptr<Connection> m_writer;
     std::mutex m_writeMutex;
     std::condition_variable m_writeDone;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
@@ -66,6 +67,28 @@ std::string matchKey(const Value &v)
     if (const auto *s = std::get_if<std::string>(&v))
         return *s;
     return {};
+}
+
+// A count's SQL and its bound values, each tagged with its type and length,
+// so that two different counts never share a key.
+std::string countKey(std::string sql, const std::vector<Value> &binds)
+{
+    for (const Value &v : binds) {
+        std::string text;
+        if (const auto *i = std::get_if<std::int64_t>(&v)) {
+            text = std::to_string(*i);
+        } else if (const auto *d = std::get_if<double>(&v)) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, d, sizeof bits);
+            text = std::to_string(bits);
+        } else if (const auto *s = std::get_if<std::string>(&v)) {
+            text = *s;
+        }
+        sql += '\0';
+        sql += static_cast<char>('0' + v.index());
+        sql += std::to_string(text.size()) + ':' + text;
+    }
+    return sql;
 }
 
 std::string alias(int source)
@@ -255,8 +278,11 @@ Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Ro
 {
     Json out = Json::object();
     reserveMembers(out, columns.size() + laterMembers);
+    // A table's column names are distinct: each member is appended, where
+    // indexing the object would first compare the name with every member before it.
+    auto &members = out.get_ref<Json::object_t &>();
     for (std::size_t i = 0; i < columns.size(); ++i)
-        out[columns[i]->name] = answered(*columns[i], row.values[i]);
+        members.emplace_back(columns[i]->name, answered(*columns[i], row.values[i]));
     return out;
 }
 
@@ -365,7 +391,7 @@ Value RecordStore::conditionValue(const Column &column, const std::string &text)
 std::optional<Json> RecordStore::select(Connection &connection, const Table &table, const std::string &id)
 {
     const auto columns = visibleColumns(table);
-    Statement statement(connection.handle(),
+    Statement statement(connection,
                         "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name)
                             + " b WHERE b.\"id\" = ?");
     statement.bind(1, id);
@@ -439,7 +465,7 @@ Json RecordStore::upsert(Connection &connection, const Table &table, const std::
     std::string sql = "INSERT INTO " + sqlName(table.name) + " (" + names + ") VALUES (" + placeholders + ")";
     sql +=
         updates.empty() ? " ON CONFLICT(\"id\") DO NOTHING" : " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
-    Statement statement(connection.handle(), sql);
+    Statement statement(connection, std::move(sql));
     statement.bindAll(values);
     statement.run();
     auto stored = select(connection, table, id);
@@ -485,7 +511,7 @@ Json RecordStore::create(const Table &table, const JsonInput &body)
 bool RecordStore::remove(const Table &table, const std::string &id)
 {
     return m_database.write([&](Connection &connection) {
-        Statement statement(connection.handle(), "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
+        Statement statement(connection, "DELETE FROM " + sqlName(table.name) + " WHERE \"id\" = ?");
         statement.bind(1, id);
         statement.run();
         return sqlite3_changes(connection.handle()) > 0;
@@ -539,7 +565,7 @@ void RecordStore::matchPasswords(Connection &connection, const Table &table,
     // Hashes cannot be compared in SQL: verify the few candidates the other
     // conditions leave, and refuse a match that is not narrowed down first.
     const Column *passwordColumn = passwordColumnOf(table);
-    Statement candidates(connection.handle(),
+    Statement candidates(connection,
                          "SELECT b.rowid, b." + sqlName(passwordColumn->name) + " FROM " + sqlName(table.name)
                              + " b" + filter.whereSql() + " LIMIT "
                              + std::to_string(passwordCandidateLimit + 1));
@@ -586,10 +612,19 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
 
     ListPage page;
     {
-        Statement count(connection.handle(), "SELECT COUNT(*)" + base + filter.whereSql());
-        count.bindAll(filter.binds);
-        if (count.step())
-            page.total = count.integer(0);
+        // A total counted earlier in a snapshot of the same data version is this snapshot's total too.
+        std::string countSql = "SELECT COUNT(*)" + base + filter.whereSql();
+        const std::uint32_t version = connection.dataVersion();
+        std::string key = countKey(countSql, filter.binds);
+        if (const auto kept = connection.counts().find(version, key)) {
+            page.total = *kept;
+        } else {
+            Statement count(connection, std::move(countSql));
+            count.bindAll(filter.binds);
+            if (count.step())
+                page.total = count.integer(0);
+            connection.counts().store(version, std::move(key), page.total);
+        }
     }
 
     const auto columns = visibleColumns(table);
@@ -609,7 +644,7 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
         const auto form = walksInOrder(connection, table, query, filter, skip + limit, page.total)
             ? Filter::Form::Probe
             : Filter::Form::InSet;
-        Statement select(connection.handle(),
+        Statement select(connection,
                          "SELECT " + selectList("b", columns) + base + filter.whereSql(form)
                              + orderBy(query, fromEnd) + " LIMIT ? OFFSET ?");
         select.bindAll(filter.binds);
@@ -638,7 +673,7 @@ bool RecordStore::walksInOrder(Connection &connection, const Table &table, const
     // no index to walk, and the largest rowid is a cheap bound on the size.
     if (query.sort || !filter.hasProbes() || matching <= 0)
         return false;
-    Statement last(connection.handle(), "SELECT MAX(rowid) FROM " + sqlName(table.name));
+    Statement last(connection, "SELECT MAX(rowid) FROM " + sqlName(table.name));
     const std::int64_t rows = last.step() ? last.integer(0) : 0;
     return static_cast<double>(reach) * static_cast<double>(rows) / static_cast<double>(matching)
         <= 2.0 * static_cast<double>(matching);
@@ -692,7 +727,7 @@ void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
             std::string in;
             for (std::size_t i = 0; i < n; ++i)
                 in += i ? ", ?" : "?";
-            Statement select(connection.handle(),
+            Statement select(connection,
                              "SELECT " + selectList("j", out.columns) + " FROM " + sqlName(join.table->name)
                                  + " j WHERE j." + sqlName(join.ownColumn->name) + " IN (" + in + ")");
             for (std::size_t i = 0; i < n; ++i)
@@ -727,7 +762,7 @@ void RecordStore::forEach(const Table &table, const std::function<void(const Jso
 {
     Connection connection = m_database.connect();
     const auto columns = visibleColumns(table);
-    Statement statement(connection.handle(),
+    Statement statement(connection,
                         "SELECT " + selectList("b", columns) + " FROM " + sqlName(table.name)
                             + " b ORDER BY b.rowid");
     while (statement.step())
@@ -738,7 +773,7 @@ bool RecordStore::isEmpty()
 {
     Connection connection = m_database.connect();
     for (const Table &t : Schema::tables()) {
-        Statement statement(connection.handle(), "SELECT 1 FROM " + sqlName(t.name) + " LIMIT 1");
+        Statement statement(connection, "SELECT 1 FROM " + sqlName(t.name) + " LIMIT 1");
         if (statement.step())
             return false;
     }
