@@ -38,8 +38,6 @@ AuthScaffold::AuthScaffold(QWidget *parent) : QWidget(parent), m_header(new Auth
     auto *card = new QFrame;
     card->setObjectName(u"authCard"_s);
     card->setMaximumWidth(kCardMaxWidth);
-    card->setStyleSheet(u"QFrame#authCard { background: white; border-radius: 12px; }"
-                        u" QFrame#authCard QPushButton { min-width: 0px; }"_s);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_cardFrame = card;
     // Messages that appear under the fields make the card taller: the header gives way again.

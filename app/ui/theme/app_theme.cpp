@@ -211,6 +211,8 @@ QWidget[role="bottomNav"] QToolButton { color: rgba(255,255,255,0.7); background
 QWidget[role="bottomNav"] QToolButton:checked { color: white; font-weight: 600; }
 
 /* Cards and rows. */
+QFrame#authCard { background: white; border-radius: 12px; }
+QFrame#authCard QPushButton { min-width: 0px; }
 QFrame[role="card"] { background: %PAGE%; border: 1px solid #D3E3EA; border-radius: %CARD%px; }
 QFrame[role="listRow"] { background: white; border: 1px solid #E3ECF0; border-radius: %ROW%px; }
 QFrame[role="listRow"] QLabel { border: none; background: transparent; }
