@@ -200,6 +200,8 @@ private Q_SLOTS:
     // Roboto ships with the application, with the light face of the home tagline.
     void theThemeFontIsRoboto()
     {
+        // Every shipped face registered, whether or not the system has its own Roboto.
+        QVERIFY(AppTheme::loadFonts());
         QVERIFY(QFontDatabase::families().contains(u"Roboto"_s));
         QVERIFY(QFontDatabase::styles(u"Roboto"_s).contains(u"Light"_s));
         QCOMPARE(QFontInfo(QApplication::font()).family(), u"Roboto"_s);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
+#include <QResource>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -72,18 +73,38 @@ QColor AppTheme::focusRing()
     return QColor(0x7C, 0xC8, 0xEA);
 }
 
-void AppTheme::loadFonts()
+namespace {
+
+// The bytes of a compiled-in resource. Stored uncompressed they are the
+// library's own mapped pages, shared rather than copied.
+QByteArray resourceBytes(const QString &path)
 {
-    // Compiled in, so the theme's family is the same whether or not the system has it.
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+}
+
+} // namespace
+
+bool AppTheme::loadFonts()
+{
+    // Compiled in, so the theme's family is the same whether or not the system
+    // has it. Registered from the data rather than by file name: by name the
+    // font database reads each face into memory, and reads it again for every
+    // face it draws with, all before the first frame.
     static const bool loaded = [] {
         Q_INIT_RESOURCE(theme);
         bool all = true;
-        for (const QString &face : {u"Light"_s, u"Regular"_s, u"Medium"_s, u"Bold"_s})
-            all = QFontDatabase::addApplicationFont(u":/quenlo/theme/fonts/Roboto-"_s + face + u".ttf"_s) >= 0
-                && all;
+        for (const QString &face : {u"Light"_s, u"Regular"_s, u"Medium"_s, u"Bold"_s}) {
+            const QByteArray data = resourceBytes(u":/quenlo/theme/fonts/Roboto-"_s + face + u".ttf"_s);
+            all = !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0 && all;
+        }
         return all;
     }();
-    Q_UNUSED(loaded);
+    return loaded;
 }
 
 QFont AppTheme::font()

@@ -47,8 +47,9 @@ public:
     static QColor hint(); // hints and empty selectors
     static QColor focusRing(); // the ring of a focused button
 
-    // Registers the Roboto faces shipped with the application (once).
-    static void loadFonts();
+    // Registers the Roboto faces shipped with the application (once); false
+    // when a face could not be registered.
+    static bool loadFonts();
     // The application font: "Roboto", falling back to the closest installed family.
     static QFont font();
     // The family of list rows.
