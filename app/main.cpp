@@ -119,6 +119,10 @@ QCoro::Task<void> startUp(QuenloHostContext context, QPointer<QWidget> window,
         co_return;
     }
     auto *root = new MainApp(window);
+    QObject::connect(root, &MainApp::firstFrameDrawn, root, [] {
+        if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+            AppTheme::afterFirstFrame(*app);
+    });
     if (!window->layout()) {
         auto *column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);

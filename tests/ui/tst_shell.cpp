@@ -6,6 +6,7 @@
 #include "platform/host_context.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLibrary>
 #include <QSettings>
 #include <QStackedWidget>
@@ -149,6 +150,20 @@ private Q_SLOTS:
         QVERIFY(router);
         QCOMPARE(router->count(), 1);
         QCOMPARE(router->currentWidget()->property("routeName").toString(), u"sign-in"_s);
+
+        // The window icon waits for the first frame on screen; then it is
+        // drawn at whatever size is asked for, the mark on a clear ground.
+        QVERIFY(QApplication::windowIcon().isNull());
+        window.show();
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(256, 256)));
+        for (const int side : {16, 48, 256}) {
+            const QImage mark = QApplication::windowIcon().pixmap(QSize(side, side)).toImage();
+            QCOMPARE(mark.size(), QSize(side, side));
+            QCOMPARE(mark.pixelColor(0, 0).alpha(), 0);
+            QCOMPARE(mark.pixelColor(side / 8, side / 2), QColor(0x30, 0x70, 0xC5));
+        }
+        window.hide();
 
         QFile written(logPath);
         QVERIFY(written.open(QIODevice::ReadOnly));

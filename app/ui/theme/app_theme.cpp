@@ -293,6 +293,10 @@ void AppTheme::main(QApplication &app)
     app.setPalette(palette());
     app.setFont(font());
     app.setStyleSheet(styleSheet());
+}
+
+void AppTheme::afterFirstFrame(QApplication &app)
+{
     app.setWindowIcon(BrandMark::icon());
 }
 

@@ -60,6 +60,9 @@ public:
     // Applies palette, font and style sheet to the application, for light and
     // dark desktops alike: the light theme is always in force.
     static void main(QApplication &app);
+    // What can wait until the first frame is on screen: the window icon. Some
+    // desktops render every size of it the moment it is set.
+    static void afterFirstFrame(QApplication &app);
 
     // The raised look's shadow (depth 8); style sheets cannot draw shadows.
     static void raise(QWidget *widget, int depth = 8);

@@ -2,8 +2,54 @@
 
 #include "ui/theme/app_theme.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+namespace {
+
+// Draws the mark when a size is asked for, at that size: nothing is rendered
+// while the window icon is only being set, and no picture is held between asks.
+class BrandMarkEngine final : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        BrandMark::paint(*painter, rect);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pixmap(size * scale);
+        if (pixmap.isNull())
+            return pixmap;
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        // The sizes desktops ask window icons for; a desktop that lists them
+        // takes the one it needs, as it would from a set of pictures.
+        QList<QSize> sizes;
+        for (const int side : {16, 24, 32, 48, 64, 128, 256})
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new BrandMarkEngine; }
+    QString key() const override { return QStringLiteral("BrandMarkEngine"); }
+};
+
+} // namespace
 
 namespace BrandMark {
 
@@ -27,16 +73,7 @@ void paint(QPainter &painter, const QRectF &area)
 
 QIcon icon()
 {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(painter, QRectF(0, 0, size, size));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new BrandMarkEngine);
 }
 
 } // namespace BrandMark
