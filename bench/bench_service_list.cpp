@@ -15,6 +15,10 @@
 // Beside them, the floor: the round trip of the cheapest request the service
 // answers (an unknown endpoint, refused before any database work), i.e. what
 // HTTP over loopback costs a request whatever it asks for.
+// Requests go out on one keep-alive connection from a client that blocks on
+// its socket, so that the figures are the service's: the floor is printed
+// again as Qt's network access manager sees it, which puts an event loop and
+// a thread of its own around every request.
 // Targets at 100k users: page 1 p50 ≤ 1.5 ms, the last page ≤ 2.5 ms, the
 // joined where ≤ 10 ms, each within 1.5× of its SQL.
 
@@ -28,7 +32,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -42,6 +48,10 @@ namespace {
 
 constexpr int rows = 100000;
 constexpr int samples = 200;
+// Rounds run before the timed ones: after its restart the service's connections
+// have yet to fill their caches, and the first hundred answers or so take
+// several times longer than the rest.
+constexpr int warmUp = 100;
 
 struct Figures
 {
@@ -54,8 +64,66 @@ Figures figuresOf(std::vector<double> ms)
     return {ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
 }
 
+// HTTP/1.1 on one keep-alive connection, each request answered before the
+// next is sent; waits on the socket itself.
+class LeanClient
+{
+public:
+    LeanClient(const QString &baseUrl, const QString &apiKey) : m_base(baseUrl), m_key(apiKey.toUtf8()) {}
+
+    // The answer's status with its body in *body, or -1 when none came.
+    int patch(const QString &query, QByteArray *body)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_socket.connectToHost(m_base.host(), quint16(m_base.port()));
+            if (!m_socket.waitForConnected(5000))
+                return -1;
+            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+        const QByteArray target = (m_base.path() + query).toUtf8();
+        m_socket.write("PATCH " + target + " HTTP/1.1\r\nHost: " + m_base.host().toUtf8()
+                       + "\r\nX-API-KEY: " + m_key + "\r\nContent-Length: 0\r\n\r\n");
+        QByteArray answer;
+        qsizetype headEnd = -1;
+        qsizetype length = -1;
+        while (headEnd < 0 || answer.size() < headEnd + 4 + length) {
+            if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(5000))
+                return -1;
+            answer += m_socket.readAll();
+            if (headEnd < 0 && (headEnd = answer.indexOf("\r\n\r\n")) >= 0) {
+                const QByteArray head = answer.left(headEnd).toLower();
+                const qsizetype at = head.indexOf("\r\ncontent-length:");
+                if (at < 0)
+                    return -1; // every answer this benchmark asks for has a length
+                length = head.mid(at + 17, head.indexOf('\r', at + 2) - at - 17).trimmed().toLongLong();
+            }
+        }
+        *body = answer.mid(headEnd + 4, length);
+        return answer.mid(9, 3).toInt();
+    }
+
+private:
+    QUrl m_base;
+    QByteArray m_key;
+    QTcpSocket m_socket;
+};
+
 // One request; its time in ms, or a negative figure when it was not answered
 // with the expected status (and, for a list, without a total).
+double request(LeanClient &client, const QString &query, int expectedStatus = 200)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray body;
+    const int status = client.patch(query, &body);
+    const qint64 ns = timer.nsecsElapsed();
+    const bool ok = status == expectedStatus && (expectedStatus != 200 || body.contains("\"total\""));
+    if (!ok)
+        std::fprintf(stderr, "request failed with status %d\n", status);
+    return ok ? double(ns) / 1e6 : -1;
+}
+
+// The same through Qt's network access manager.
 double request(QNetworkAccessManager &manager, const QnServiceProcess &service, const QString &query,
                int expectedStatus = 200)
 {
@@ -178,13 +246,13 @@ int main(int argc, char **argv)
     // The statements of each request, captured once; then the service runs
     // again on the same database without the trace (and without the fill,
     // which refuses a database that has records).
-    QNetworkAccessManager manager;
     bool ok = true;
     takeTrace(traceFile);
     for (Case &c : cases) {
         ok = write() && ok;
         takeTrace(traceFile);
-        ok = request(manager, service, c.query) >= 0 && ok;
+        LeanClient once(service.baseUrl(), service.apiKey());
+        ok = request(once, c.query) >= 0 && ok;
         c.statements = takeTrace(traceFile);
     }
     qunsetenv("QN_SERVICE_SQL_TRACE");
@@ -203,16 +271,17 @@ int main(int argc, char **argv)
     sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 
+    LeanClient client(service.baseUrl(), service.apiKey());
     std::printf("%-30s %22s %22s %7s\n", "", "service p50 / p95", "its SQL p50 / p95", "ratio");
     for (const Case &c : cases) {
         std::vector<double> served, direct;
-        for (int i = 0; i < samples + 10; ++i) {
+        for (int i = 0; i < samples + warmUp; ++i) {
             if (c.afterWrite)
                 ok = write() && ok;
-            const double viaService = request(manager, service, c.query);
+            const double viaService = request(client, c.query);
             const double viaSql = replay(db, c.statements);
             ok = viaService >= 0 && viaSql >= 0 && ok;
-            if (i >= 10) { // the first rounds warm the caches
+            if (i >= warmUp) {
                 served.push_back(viaService);
                 direct.push_back(viaSql);
             }
@@ -224,15 +293,22 @@ int main(int argc, char **argv)
     }
     sqlite3_close_v2(db);
 
-    std::vector<double> floor;
-    for (int i = 0; i < samples + 10; ++i) {
-        const double ms = request(manager, service, u"rest/no-such-endpoint"_s, 400);
-        ok = ms >= 0 && ok;
-        if (i >= 10)
-            floor.push_back(ms);
-    }
-    const Figures f = figuresOf(floor);
+    QNetworkAccessManager manager;
+    const auto floorOf = [&](const auto &ask) {
+        std::vector<double> floor;
+        for (int i = 0; i < samples + warmUp; ++i) {
+            const double ms = ask();
+            ok = ms >= 0 && ok;
+            if (i >= warmUp)
+                floor.push_back(ms);
+        }
+        return figuresOf(floor);
+    };
+    const QString unknown = u"rest/no-such-endpoint"_s;
+    const Figures lean = floorOf([&] { return request(client, unknown, 400); });
+    const Figures qt = floorOf([&] { return request(manager, service, unknown, 400); });
     std::printf("%-30s %9.2f / %6.2f ms  (HTTP round trip of a 400 for an unknown endpoint)\n",
-                "floor: cheapest answer", f.p50, f.p95);
+                "floor: cheapest answer", lean.p50, lean.p95);
+    std::printf("%-30s %9.2f / %6.2f ms  (the same through QNetworkAccessManager)\n", "", qt.p50, qt.p95);
     return ok ? 0 : 1;
 }
