@@ -48,9 +48,9 @@ namespace {
 
 constexpr int rows = 100000;
 constexpr int samples = 200;
-// Rounds run before the timed ones: after its restart the service's connections
-// have yet to fill their caches, and the first hundred answers or so take
-// several times longer than the rest.
+// Rounds run before the timed ones: after its restart the service's first
+// answer takes some 30 ms and the next hundred or so up to twice as long as
+// the rest, while its connection and the system fill their caches.
 constexpr int warmUp = 100;
 
 struct Figures
