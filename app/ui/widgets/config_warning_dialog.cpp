@@ -3,27 +3,12 @@
 #include "ui/theme/my_text.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-QPixmap icon(const QString &path, int height, qreal dpr)
-{
-    QSvgRenderer renderer(path);
-    const QSize logical(height, height);
-    QPixmap pixmap(logical * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(logical)));
-    return pixmap;
-}
-} // namespace
 
 ConfigWarningDialog::ConfigWarningDialog(const QWidget *context, bool dismissible, const QString &message,
                                          const QString &title, std::optional<QString> buttonLabel,
@@ -41,8 +26,10 @@ ConfigWarningDialog::ConfigWarningDialog(const QWidget *context, bool dismissibl
     iconLabel->setObjectName(u"icon"_s);
     iconLabel->setAlignment(Qt::AlignCenter);
     iconLabel->setProperty("kind", dismissible ? u"update"_s : u"warning"_s);
-    iconLabel->setPixmap(icon(dismissible ? u":/quenlo/theme/update.svg"_s : u":/quenlo/theme/warning.svg"_s,
-                              50, devicePixelRatioF()));
+    // Through QIcon, like every other picture, so that the SVG renderer is
+    // loaded when a picture is first drawn rather than with the application.
+    const QIcon picture(dismissible ? u":/quenlo/theme/update.svg"_s : u":/quenlo/theme/warning.svg"_s);
+    iconLabel->setPixmap(picture.pixmap(QSize(50, 50), devicePixelRatioF()));
     iconLabel->setFixedHeight(50);
     cardLayout()->addWidget(iconLabel);
 
