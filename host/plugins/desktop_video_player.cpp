@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -76,8 +77,6 @@ DesktopVideoPlayer::DesktopVideoPlayer(QWidget *container)
     m_video->setObjectName(u"videoPicture"_s);
     m_video->setAspectRatioMode(Qt::KeepAspectRatio);
     m_video->installEventFilter(this);
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_video);
 
     auto *column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
@@ -86,18 +85,7 @@ DesktopVideoPlayer::DesktopVideoPlayer(QWidget *container)
     column->addWidget(buildControls());
 
     connect(m_video->videoSink(), &QVideoSink::videoFrameChanged, this, &DesktopVideoPlayer::onFrame);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &DesktopVideoPlayer::onStatus);
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error error) { onError(error); });
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 at) {
-        showPosition(at);
-        Q_EMIT positionChanged(at);
-    });
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 length) {
-        m_seek->setRange(0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
-        showPosition(m_player->position());
-    });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { showState(); });
+    attachPlayer();
     setVolume(80);
     showState();
     showPosition(0);
@@ -168,11 +156,44 @@ QWidget *DesktopVideoPlayer::widget() const
     return m_container;
 }
 
+void DesktopVideoPlayer::attachPlayer()
+{
+    m_player->setAudioOutput(m_audio);
+    m_player->setVideoOutput(m_video);
+    m_player->setPlaybackRate(m_speed->currentData().toDouble());
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &DesktopVideoPlayer::onStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error) { onError(error); });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 at) {
+        showPosition(at);
+        Q_EMIT positionChanged(at);
+    });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 length) {
+        m_seek->setRange(0, static_cast<int>(std::min<qint64>(length, INT_MAX)));
+        showPosition(m_player->position());
+    });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { showState(); });
+}
+
 void DesktopVideoPlayer::open(const QUrl &source)
 {
     m_frameShown = false;
     m_failed = false;
-    m_player->stop();
+    if (m_player->source().isEmpty()) {
+        m_player->stop();
+    } else {
+        // Each source gets a player of its own. GStreamer may report a broken
+        // source twice, the second time after the next source has been set;
+        // coming from the old player, that report is never taken for the new
+        // source's.
+        QMediaPlayer *previous = std::exchange(m_player, new QMediaPlayer(this));
+        previous->disconnect(this);
+        previous->stop();
+        previous->setVideoOutput(nullptr);
+        previous->setAudioOutput(nullptr);
+        previous->deleteLater();
+        attachPlayer();
+    }
     m_player->setSource(source);
     showPosition(0);
 }

@@ -59,6 +59,8 @@ protected:
 private:
     explicit DesktopVideoPlayer(QWidget *container);
     QWidget *buildControls();
+    // Gives m_player the picture, the sound, the chosen speed and this player's handlers.
+    void attachPlayer();
     bool handleKey(const QKeyEvent *event);
     void onFrame(const QVideoFrame &frame);
     void onStatus(QMediaPlayer::MediaStatus status);
