@@ -193,9 +193,13 @@ void DesktopVideoPlayer::open(const QUrl &source)
         previous->setAudioOutput(nullptr);
         previous->deleteLater();
         attachPlayer();
+        // The old player's last changes were not heard: the controls start
+        // from the new one's.
+        m_seek->setRange(0, 0);
     }
     m_player->setSource(source);
     showPosition(0);
+    showState();
 }
 
 qint64 DesktopVideoPlayer::position() const

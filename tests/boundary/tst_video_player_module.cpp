@@ -100,6 +100,23 @@ private Q_SLOTS:
         QVERIFY(!surface->isWindow());
     }
 
+    // A source opened while another plays starts stopped, and the controls say so.
+    void aNewSourceStartsStopped()
+    {
+        QSignalSpy firstFrame(m_player, &VideoPlayer::firstFrameShown);
+        m_player->open(QUrl::fromLocalFile(m_video));
+        m_player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(firstFrame.size(), 1, 10000);
+        QTRY_COMPARE(playButton()->toolTip(), u"Pause (Space)"_s);
+
+        m_player->open(QUrl::fromLocalFile(m_video));
+        QCOMPARE(playButton()->toolTip(), u"Play (Space)"_s);
+        QTRY_COMPARE(timeLabel(), u"0:00 / 0:05"_s);
+        m_player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(firstFrame.size(), 2, 10000);
+        QTRY_COMPARE(playButton()->toolTip(), u"Pause (Space)"_s);
+    }
+
     void saysOnceWhatCannotBePlayed_data()
     {
         QTest::addColumn<QByteArray>("bytes");
