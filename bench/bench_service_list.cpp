@@ -248,11 +248,11 @@ int main(int argc, char **argv)
     // which refuses a database that has records).
     bool ok = true;
     takeTrace(traceFile);
+    LeanClient capturing(service.baseUrl(), service.apiKey());
     for (Case &c : cases) {
         ok = write() && ok;
         takeTrace(traceFile);
-        LeanClient once(service.baseUrl(), service.apiKey());
-        ok = request(once, c.query) >= 0 && ok;
+        ok = request(capturing, c.query) >= 0 && ok;
         c.statements = takeTrace(traceFile);
     }
     qunsetenv("QN_SERVICE_SQL_TRACE");
