@@ -4,9 +4,12 @@ namespace qnservice {
 
 WorkerPool::WorkerPool(std::size_t threads)
 {
+    m_slots.reserve(threads);
     m_threads.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { run(); });
+    for (std::size_t i = 0; i < threads; ++i) {
+        Idle &slot = *m_slots.emplace_back(std::make_unique<Idle>());
+        m_threads.emplace_back([this, &slot] { run(slot); });
+    }
 }
 
 WorkerPool::~WorkerPool()
@@ -16,37 +19,57 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::post(std::function<void()> job)
 {
-    {
-        std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_idle.empty()) {
         m_jobs.push_back(std::move(job));
+        return;
     }
-    m_wake.notify_one();
+    Idle *worker = m_idle.back();
+    m_idle.pop_back();
+    worker->job = std::move(job);
+    worker->woken = true;
+    lock.unlock();
+    worker->wake.notify_one();
 }
 
 void WorkerPool::finish()
 {
+    std::vector<Idle *> idle;
     {
         std::lock_guard lock(m_mutex);
         m_finishing = true;
+        for (Idle *worker : m_idle)
+            worker->woken = true;
+        idle.swap(m_idle);
     }
-    m_wake.notify_all();
+    for (Idle *worker : idle)
+        worker->wake.notify_one();
     for (std::thread &t : m_threads) {
         if (t.joinable())
             t.join();
     }
 }
 
-void WorkerPool::run()
+void WorkerPool::run(Idle &self)
 {
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_finishing || !m_jobs.empty(); });
-            if (m_jobs.empty())
+            if (!m_jobs.empty()) {
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            } else if (m_finishing) {
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            } else {
+                self.woken = false;
+                m_idle.push_back(&self);
+                self.wake.wait(lock, [&self] { return self.woken; });
+                job = std::move(self.job);
+                self.job = nullptr;
+                if (!job)
+                    continue; // woken to finish: the queue may still hold jobs
+            }
         }
         job();
     }
