@@ -12,7 +12,7 @@ std::string libraryText(const Json &value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool isPlainAscii(const std::string &text)
+bool isPlainAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
@@ -20,10 +20,10 @@ bool isPlainAscii(const std::string &text)
     });
 }
 
-void appendString(std::string &out, const std::string &text)
+void appendString(std::string &out, std::string_view text)
 {
     if (!isPlainAscii(text)) {
-        out += libraryText(Json(text));
+        out += libraryText(Json(std::string(text)));
         return;
     }
     out += '"';
@@ -39,23 +39,34 @@ void appendInteger(std::string &out, Integer value)
     out.append(digits, end);
 }
 
+void append(std::string &out, const Json &value);
+
+// An object; the member named `written`, if any, as `writtenText`.
+void appendObject(std::string &out, const Json &object, std::string_view written = {},
+                  std::string_view writtenText = {})
+{
+    out += '{';
+    bool first = true;
+    for (const auto &[name, member] : object.get_ref<const Json::object_t &>()) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendString(out, name);
+        out += ':';
+        if (!written.empty() && name == written)
+            out += writtenText;
+        else
+            append(out, member);
+    }
+    out += '}';
+}
+
 void append(std::string &out, const Json &value)
 {
     switch (value.type()) {
-    case Json::value_t::object: {
-        out += '{';
-        bool first = true;
-        for (const auto &[name, member] : value.get_ref<const Json::object_t &>()) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendString(out, name);
-            out += ':';
-            append(out, member);
-        }
-        out += '}';
+    case Json::value_t::object:
+        appendObject(out, value);
         break;
-    }
     case Json::value_t::array: {
         out += '[';
         bool first = true;
@@ -97,6 +108,29 @@ std::string answerText(const Json &value)
     out.reserve(4096);
     append(out, value);
     return out;
+}
+
+std::string answerText(const Json &object, std::string_view name, std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2048);
+    appendObject(out, object, name, text);
+    return out;
+}
+
+void appendAnswerString(std::string &out, std::string_view text)
+{
+    appendString(out, text);
+}
+
+void appendAnswerInteger(std::string &out, std::int64_t value)
+{
+    appendInteger(out, value);
+}
+
+void appendAnswerValue(std::string &out, const Json &value)
+{
+    append(out, value);
 }
 
 } // namespace qnservice

@@ -32,11 +32,19 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 // Answers never fail to be written: text that is not UTF-8 (stored before it
 // was refused at the door) is answered with replacement characters.
-void answerJson(httplib::Response &response, int status, const Json &body)
+void answerJsonText(httplib::Response &response, int status, std::string text)
 {
     response.status = status;
+    // Moved in: set_content would copy it.
+    response.body = std::move(text);
+    response.headers.erase("Content-Type");
+    response.set_header("Content-Type", "application/json");
+}
+
+void answerJson(httplib::Response &response, int status, const Json &body)
+{
     try {
-        response.set_content(answerText(body), "application/json");
+        answerJsonText(response, status, answerText(body));
     } catch (...) {
         response.status = 500;
         response.set_content(R"({"message":"internal error"})", "application/json");
@@ -264,10 +272,10 @@ void ApiServer::installRecordRoutes(httplib::Server &server)
         const std::string endpoint = request.matches[1];
         const Table &table = tableOf(endpoint);
         const ListQuery query = ListQuery::parse(table, parseQueryString(queryOf(request)));
-        ListPage page = m_store.list(table, query);
-        answerJson(response, 200,
-                   pageEnvelope(apiBase() + "rest/" + endpoint, query.page, query.perPage, page.total,
-                                std::move(page.records)));
+        const ListPage page = m_store.list(table, query);
+        const Json envelope =
+            pageEnvelope(apiBase() + "rest/" + endpoint, query.page, query.perPage, page.total, page.count);
+        answerJsonText(response, 200, answerText(envelope, "data", page.data));
     });
     server.Get(rest, list);
     server.Patch(rest, list);

@@ -21,10 +21,15 @@ std::string MediaAddresses::stored(std::string text) const
     return text;
 }
 
+bool MediaAddresses::answersDifferently(std::string_view text) const
+{
+    return text.size() > uploadsPath.size() + 1 && text.front() == '/'
+        && startsWith(text.substr(1), uploadsPath);
+}
+
 std::string MediaAddresses::answered(std::string text) const
 {
-    if (text.size() > uploadsPath.size() + 1 && text.front() == '/'
-        && startsWith(std::string_view(text).substr(1), uploadsPath))
+    if (answersDifferently(text))
         return m_publicRoot + text.substr(1);
     return text;
 }

@@ -24,6 +24,8 @@ public:
     std::string stored(std::string text) const;
     // A relative address of the uploads, made absolute under the current root.
     std::string answered(std::string text) const;
+    // Whether answered(text) is other than text.
+    bool answersDifferently(std::string_view text) const;
 
 private:
     std::string m_publicRoot; // ends with '/'

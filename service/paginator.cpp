@@ -3,6 +3,7 @@
 #include "json_input.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qnservice {
 
@@ -58,10 +59,10 @@ std::vector<std::int64_t> window(std::int64_t current, std::int64_t last)
 } // namespace
 
 Json pageEnvelope(const std::string &path, std::int64_t currentPage, std::int64_t perPage, std::int64_t total,
-                  std::vector<Json> data)
+                  std::size_t records)
 {
     const std::int64_t lastPage = std::max<std::int64_t>(1, (total + perPage - 1) / perPage);
-    const auto count = static_cast<std::int64_t>(data.size());
+    const auto count = static_cast<std::int64_t>(records);
     const Json from = count > 0 ? Json((currentPage - 1) * perPage + 1) : Json(nullptr);
     const Json to = count > 0 ? Json((currentPage - 1) * perPage + count) : Json(nullptr);
     const Json prev = currentPage > 1 ? Json(pageUrl(path, currentPage - 1)) : Json(nullptr);
@@ -80,7 +81,7 @@ Json pageEnvelope(const std::string &path, std::int64_t currentPage, std::int64_
     Json out = Json::object();
     reserveMembers(out, 13);
     out["current_page"] = currentPage;
-    out["data"] = Json(std::move(data));
+    out["data"] = Json::array();
     out["first_page_url"] = pageUrl(path, 1);
     out["from"] = from;
     out["last_page"] = lastPage;

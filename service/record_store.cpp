@@ -1,5 +1,6 @@
 #include "record_store.h"
 
+#include "answer_text.h"
 #include "api_error.h"
 
 #include <algorithm>
@@ -273,17 +274,62 @@ Json RecordStore::answered(const Column &column, const Value &value) const
     return std::get<std::string>(value);
 }
 
-Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Row &row,
-                            std::size_t laterMembers) const
+void RecordStore::appendAnswered(std::string &out, const Column &column, const Value &value) const
+{
+    if (std::holds_alternative<std::nullptr_t>(value)) {
+        out += "null";
+        return;
+    }
+    if (column.kind == ColumnKind::Boolean) {
+        if (const auto *i = std::get_if<std::int64_t>(&value)) {
+            out += *i != 0 ? '1' : '0';
+            return;
+        }
+        if (const auto *d = std::get_if<double>(&value)) {
+            out += *d != 0.0 ? '1' : '0';
+            return;
+        }
+    }
+    if (const auto *i = std::get_if<std::int64_t>(&value)) {
+        appendAnswerInteger(out, *i);
+        return;
+    }
+    if (const auto *d = std::get_if<double>(&value)) {
+        appendAnswerValue(out, Json(*d));
+        return;
+    }
+    const std::string &text = std::get<std::string>(value);
+    if (column.kind == ColumnKind::Text && m_media.answersDifferently(text))
+        appendAnswerString(out, m_media.answered(text));
+    else
+        appendAnswerString(out, text);
+}
+
+Json RecordStore::rowToJson(const std::vector<const Column *> &columns, const Row &row) const
 {
     Json out = Json::object();
-    reserveMembers(out, columns.size() + laterMembers);
+    reserveMembers(out, columns.size());
     // A table's column names are distinct: each member is appended, where
     // indexing the object would first compare the name with every member before it.
     auto &members = out.get_ref<Json::object_t &>();
     for (std::size_t i = 0; i < columns.size(); ++i)
         members.emplace_back(columns[i]->name, answered(*columns[i], row.values[i]));
     return out;
+}
+
+void RecordStore::appendRow(std::string &out, const std::vector<const Column *> &columns, const Row &row,
+                            bool closed) const
+{
+    out += '{';
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendAnswerString(out, columns[i]->name);
+        out += ':';
+        appendAnswered(out, *columns[i], row.values[i]);
+    }
+    if (closed)
+        out += '}';
 }
 
 namespace {
@@ -656,11 +702,11 @@ ListPage RecordStore::list(const Table &table, const ListQuery &query)
         if (fromEnd)
             std::reverse(rows.begin(), rows.end());
     }
-    page.records.reserve(rows.size());
-    for (const Row &row : rows)
-        page.records.push_back(rowToJson(columns, row, query.joins.size()));
-    if (!query.joins.empty() && !rows.empty())
-        attachJoins(connection, query, columns, rows, page.records);
+    const std::vector<Joined> joined = query.joins.empty() || rows.empty()
+        ? std::vector<Joined>{}
+        : fetchJoins(connection, query, columns, rows);
+    page.count = rows.size();
+    appendRecords(page.data, query, columns, rows, joined);
     return page;
 }
 
@@ -679,22 +725,24 @@ bool RecordStore::walksInOrder(Connection &connection, const Table &table, const
         <= 2.0 * static_cast<double>(matching);
 }
 
-void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
-                              const std::vector<const Column *> &columns, const std::vector<Row> &rows,
-                              std::vector<Json> &records)
+// The rows one join reached, and which of them belong to each listed record.
+struct RecordStore::Joined
 {
-    // Joined rows, join by join: each join matches the rows its parent reached for
-    // the same listed record, and is attached flat on that record.
-    struct Fetched
-    {
-        std::vector<const Column *> columns;
-        std::vector<Row> rows;
-        std::vector<std::vector<std::size_t>> perRecord; // indexes into rows, per listed record
-    };
-    std::vector<Fetched> fetched(query.joins.size());
+    std::vector<const Column *> columns;
+    std::vector<Row> rows;
+    std::vector<std::vector<std::size_t>> perRecord; // indexes into rows, in rowid order
+};
+
+std::vector<RecordStore::Joined> RecordStore::fetchJoins(Connection &connection, const ListQuery &query,
+                                                         const std::vector<const Column *> &columns,
+                                                         const std::vector<Row> &rows)
+{
+    // Joined rows, join by join: each join matches the rows its parent reached
+    // for the same listed record.
+    std::vector<Joined> fetched(query.joins.size());
     for (std::size_t k = 0; k < query.joins.size(); ++k) {
         const ListJoin &join = query.joins[k];
-        Fetched &out = fetched[k];
+        Joined &out = fetched[k];
         out.columns = visibleColumns(*join.table);
         out.perRecord.resize(rows.size());
 
@@ -703,7 +751,7 @@ void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
             if (join.parent < 0) {
                 values.push_back(&rows[record].values[positionOf(columns, join.parentColumn)]);
             } else {
-                const Fetched &parent = fetched[static_cast<std::size_t>(join.parent)];
+                const Joined &parent = fetched[static_cast<std::size_t>(join.parent)];
                 const std::size_t at = positionOf(parent.columns, join.parentColumn);
                 for (std::size_t i : parent.perRecord[record])
                     values.push_back(&parent.rows[i].values[at]);
@@ -750,12 +798,39 @@ void RecordStore::attachJoins(Connection &connection, const ListQuery &query,
             std::sort(ordered.begin(), ordered.end(),
                       [&](std::size_t a, std::size_t b) { return out.rows[a].rowid < out.rows[b].rowid; });
             out.perRecord[r] = std::move(ordered);
-            Json list = Json::array();
-            for (std::size_t i : out.perRecord[r])
-                list.push_back(rowToJson(out.columns, out.rows[i]));
-            records[r][join.table->name] = std::move(list);
         }
     }
+    return fetched;
+}
+
+void RecordStore::appendRecords(std::string &out, const ListQuery &query,
+                                const std::vector<const Column *> &columns, const std::vector<Row> &rows,
+                                const std::vector<Joined> &joined) const
+{
+    // Each record: its columns, then each join's rows under the joined
+    // table's name. A query joins a table at most once and never the listed
+    // one, and no column bears a table's name, so the names are distinct.
+    out.reserve(out.size() + rows.size() * 256 * (1 + joined.size()));
+    out += '[';
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out += ',';
+        appendRow(out, columns, rows[r], false);
+        for (std::size_t k = 0; k < joined.size(); ++k) {
+            out += ',';
+            appendAnswerString(out, query.joins[k].table->name);
+            out += ":[";
+            const std::vector<std::size_t> &own = joined[k].perRecord[r];
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                appendRow(out, joined[k].columns, joined[k].rows[own[i]]);
+            }
+            out += ']';
+        }
+        out += '}';
+    }
+    out += ']';
 }
 
 void RecordStore::forEach(const Table &table, const std::function<void(const Json &)> &visit)

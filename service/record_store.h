@@ -23,8 +23,11 @@ namespace qnservice {
 
 struct ListPage
 {
-    std::vector<Json> records;
     std::int64_t total = 0;
+    std::size_t count = 0; // records on the page
+    // Their JSON array, as each record is answered: written straight from the
+    // rows, which costs a fraction of building a Json of them and writing that.
+    std::string data;
 };
 
 class RecordStore
@@ -57,6 +60,7 @@ private:
         std::vector<Value> values;
     };
     struct Filter;
+    struct Joined;
 
     // The stored values of a write, in column order; throws ApiError for a bad member.
     std::vector<Value> writeValues(const Table &table, const std::string &id, const JsonInput &body);
@@ -70,14 +74,18 @@ private:
                         Filter &filter);
     static bool walksInOrder(Connection &connection, const Table &table, const ListQuery &query,
                              const Filter &filter, std::int64_t reach, std::int64_t matching);
-    void attachJoins(Connection &connection, const ListQuery &query,
-                     const std::vector<const Column *> &columns, const std::vector<Row> &rows,
-                     std::vector<Json> &records);
+    std::vector<Joined> fetchJoins(Connection &connection, const ListQuery &query,
+                                   const std::vector<const Column *> &columns, const std::vector<Row> &rows);
+    void appendRecords(std::string &out, const ListQuery &query, const std::vector<const Column *> &columns,
+                       const std::vector<Row> &rows, const std::vector<Joined> &joined) const;
 
-    // laterMembers: room for members added afterwards (joined rows).
-    Json rowToJson(const std::vector<const Column *> &columns, const Row &row,
-                   std::size_t laterMembers = 0) const;
+    Json rowToJson(const std::vector<const Column *> &columns, const Row &row) const;
+    // closed = false leaves the object open for more members.
+    void appendRow(std::string &out, const std::vector<const Column *> &columns, const Row &row,
+                   bool closed = true) const;
+    // A stored value as answered; the two forms must agree.
     Json answered(const Column &column, const Value &value) const;
+    void appendAnswered(std::string &out, const Column &column, const Value &value) const;
     Value conditionValue(const Column &column, const std::string &text) const;
 
     Database &m_database;

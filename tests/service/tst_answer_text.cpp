@@ -1,6 +1,7 @@
 // Answers are written exactly as the JSON library writes them (compact, UTF-8
 // kept as it is): escapes, control characters, text beyond ASCII, floating
-// point and integer extremes, in a record and in a list.
+// point and integer extremes, in a record, in a list and joined to a listed
+// record; and a record reads the same in each.
 
 #include "service_http.h"
 
@@ -50,10 +51,20 @@ private Q_SLOTS:
                            "PUT",
                            record,
                            {{"X-API-KEY", m_service.apiKey().toUtf8()}}};
+        // The same record joined to a subject of its own.
+        const HttpCall subject{
+            m_service.baseUrl() + u"rest/subjects/s-"_s + id,
+            "PUT",
+            QByteArray::fromStdString(Json{{"name", "Subject"}, {"semester_id", id.toStdString()}}.dump()),
+            {{"X-API-KEY", m_service.apiKey().toUtf8()}}};
+        QCOMPARE(httpCall(subject).status, 200);
         const std::vector<HttpResult> answers{
             httpCall(put),
             api(m_service, u"rest/semesters/"_s + id),
             api(m_service, u"rest/semesters?id="_s + id),
+            api(m_service,
+                u"rest/subjects?id=s-"_s + id
+                    + u"&joins[0][table]=semesters&joins[0][from]=semesters.id&joins[0][to]=subjects.semester_id"_s),
         };
         for (const HttpResult &answer : answers) {
             QCOMPARE(answer.status, 200);
@@ -62,6 +73,9 @@ private Q_SLOTS:
             QCOMPARE(answer.body,
                      QByteArray::fromStdString(parsed.dump(-1, ' ', false, Json::error_handler_t::replace)));
         }
+        const Json stored = answers[1].json()["data"];
+        QCOMPARE(answers[2].json()["data"], Json::array({stored}));
+        QCOMPARE(answers[3].json()["data"][0]["semesters"], Json::array({stored}));
     }
 };
 
