@@ -216,7 +216,12 @@ void ApiServer::installHooks(httplib::Server &server)
         t_requestStart = std::chrono::steady_clock::now();
         // httplib's response compression costs far more time than it saves on the
         // small JSON answers here (and would hold back push events), so it is off.
-        const_cast<Request &>(request).headers.erase("Accept-Encoding");
+        auto &headers = const_cast<Request &>(request).headers;
+        headers.erase("Accept-Encoding");
+        // A request with neither a length nor chunks has no body. httplib would
+        // read one until the connection closed, and refuse it as too large.
+        if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding"))
+            headers.emplace("Content-Length", "0");
         return admit(request, response);
     });
 

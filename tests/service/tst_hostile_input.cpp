@@ -71,6 +71,24 @@ private Q_SLOTS:
         verifyStillServing();
     }
 
+    // Clients may leave the length out of a request without a body; the next
+    // request on the connection must not be taken for one.
+    void requestsWithoutALengthHaveNoBody()
+    {
+        const QByteArray list = rawRequest(m_service, "PATCH", "rest/courses?per_page=5");
+        const QByteArray kept = QByteArray(list).replace("Connection: close\r\n", "");
+        const QByteArray answers = rawExchange(m_service, kept + list);
+        QCOMPARE(statusOf(answers), 200);
+        const qsizetype second = answers.indexOf("HTTP/1.1 ", 1);
+        QVERIFY2(second > 0, answers.constData());
+        QCOMPARE(statusOf(answers.mid(second)), 200);
+        QCOMPARE(bodyOf(answers.mid(second))["data"][0].value("name", std::string()), "B.Tech");
+
+        const QByteArray created = rawExchange(m_service, rawRequest(m_service, "POST", "rest/courses"));
+        QCOMPARE(statusOf(created), 400);
+        verifyStillServing();
+    }
+
     void jsonTextIsKeptAsReceived()
     {
         // Within the limit, spacing and number forms included: nothing is written out again.
