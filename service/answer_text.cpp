@@ -39,34 +39,23 @@ void appendInteger(std::string &out, Integer value)
     out.append(digits, end);
 }
 
-void append(std::string &out, const Json &value);
-
-// An object; the member named `written`, if any, as `writtenText`.
-void appendObject(std::string &out, const Json &object, std::string_view written = {},
-                  std::string_view writtenText = {})
-{
-    out += '{';
-    bool first = true;
-    for (const auto &[name, member] : object.get_ref<const Json::object_t &>()) {
-        if (!first)
-            out += ',';
-        first = false;
-        appendString(out, name);
-        out += ':';
-        if (!written.empty() && name == written)
-            out += writtenText;
-        else
-            append(out, member);
-    }
-    out += '}';
-}
-
 void append(std::string &out, const Json &value)
 {
     switch (value.type()) {
-    case Json::value_t::object:
-        appendObject(out, value);
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &[name, member] : value.get_ref<const Json::object_t &>()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendString(out, name);
+            out += ':';
+            append(out, member);
+        }
+        out += '}';
         break;
+    }
     case Json::value_t::array: {
         out += '[';
         bool first = true;
@@ -107,14 +96,6 @@ std::string answerText(const Json &value)
     std::string out;
     out.reserve(4096);
     append(out, value);
-    return out;
-}
-
-std::string answerText(const Json &object, std::string_view name, std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 2048);
-    appendObject(out, object, name, text);
     return out;
 }
 

@@ -17,11 +17,8 @@
 namespace qnservice {
 
 std::string answerText(const Json &value);
-// The text of an object whose member `name` is already written, as `text`:
-// lists write their records straight from the stored rows.
-std::string answerText(const Json &object, std::string_view name, std::string_view text);
-
-// The pieces of an answer's text, for answers written without a Json.
+// The pieces of an answer's text, for answers written without a Json (lists,
+// straight from the stored rows).
 void appendAnswerString(std::string &out, std::string_view text);
 void appendAnswerInteger(std::string &out, std::int64_t value);
 void appendAnswerValue(std::string &out, const Json &value);

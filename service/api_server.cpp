@@ -278,9 +278,9 @@ void ApiServer::installRecordRoutes(httplib::Server &server)
         const Table &table = tableOf(endpoint);
         const ListQuery query = ListQuery::parse(table, parseQueryString(queryOf(request)));
         const ListPage page = m_store.list(table, query);
-        const Json envelope =
-            pageEnvelope(apiBase() + "rest/" + endpoint, query.page, query.perPage, page.total, page.count);
-        answerJsonText(response, 200, answerText(envelope, "data", page.data));
+        answerJsonText(response, 200,
+                       pageAnswer(apiBase() + "rest/" + endpoint, query.page, query.perPage, page.total,
+                                  page.count, page.data));
     });
     server.Get(rest, list);
     server.Patch(rest, list);

@@ -63,10 +63,11 @@ std::string peerAddress(socket_t socket)
     return ip;
 }
 
-ConnectionStream::ConnectionStream(socket_t socket, std::string received,
+ConnectionStream::ConnectionStream(socket_t socket, std::string received, Endpoints &endpoints,
                                    std::chrono::milliseconds readTimeout,
                                    std::chrono::milliseconds writeTimeout)
     : m_socket(socket)
+    , m_endpoints(endpoints)
     , m_buffer(std::move(received))
     , m_readTimeout(readTimeout)
     , m_writeTimeout(writeTimeout)
@@ -159,8 +160,6 @@ ssize_t ConnectionStream::read(char *ptr, size_t size)
 
 ssize_t ConnectionStream::write(const char *ptr, size_t size)
 {
-    if (!is_writable())
-        return -1;
     ssize_t n = 0;
     do {
         n = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
@@ -170,18 +169,28 @@ ssize_t ConnectionStream::write(const char *ptr, size_t size)
 
 void ConnectionStream::get_remote_ip_and_port(std::string &ip, int &port) const
 {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    if (::getpeername(m_socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-        addressOf(addr, ip, port);
+    if (m_endpoints.remotePort < 0) {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        m_endpoints.remotePort = 0;
+        if (::getpeername(m_socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            addressOf(addr, m_endpoints.remoteIp, m_endpoints.remotePort);
+    }
+    ip = m_endpoints.remoteIp;
+    port = m_endpoints.remotePort;
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string &ip, int &port) const
 {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    if (::getsockname(m_socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-        addressOf(addr, ip, port);
+    if (m_endpoints.localPort < 0) {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        m_endpoints.localPort = 0;
+        if (::getsockname(m_socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            addressOf(addr, m_endpoints.localIp, m_endpoints.localPort);
+    }
+    ip = m_endpoints.localIp;
+    port = m_endpoints.localPort;
 }
 
 CurrentStream::CurrentStream(ConnectionStream &stream) : m_previous(t_current)

@@ -15,11 +15,23 @@
 
 namespace qnservice {
 
+// A connection's two ends, looked up on its first request and kept with it.
+struct Endpoints
+{
+    std::string remoteIp;
+    std::string localIp;
+    int remotePort = -1; // -1: not looked up yet
+    int localPort = -1;
+};
+
+// Writes are bounded by the socket's send time-out (SO_SNDTIMEO), which the
+// connection's owner sets once.
 class ConnectionStream : public httplib::Stream
 {
 public:
-    ConnectionStream(socket_t socket, std::string received, std::chrono::milliseconds readTimeout,
-                     std::chrono::milliseconds writeTimeout);
+    // endpoints: the connection's, kept beyond this stream.
+    ConnectionStream(socket_t socket, std::string received, Endpoints &endpoints,
+                     std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout);
 
     // The stream of the request this thread is serving; null outside one.
     static ConnectionStream *current();
@@ -49,6 +61,7 @@ private:
     ssize_t failRead();
 
     socket_t m_socket;
+    Endpoints &m_endpoints;
     std::string m_buffer; // received, not yet read from m_offset on
     std::size_t m_offset = 0;
     std::chrono::milliseconds m_readTimeout;

@@ -2,14 +2,22 @@
 
 #include "connection_stream.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace qnservice {
 
 namespace {
+
+constexpr std::chrono::nanoseconds nextRequestWindow = std::chrono::milliseconds(1);
+// Room for a request head; a longer one goes on in the reception.
+constexpr std::size_t firstReadBytes = 16 * 1024;
 
 // The accepting thread hands each connection straight to the reception.
 class Inline : public httplib::TaskQueue
@@ -60,25 +68,56 @@ bool HttpServer::process_and_close_socket(socket_t sock)
     // pass on; without it an answer's header and body writes wait for a delayed ACK.
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    // Bounds every write of an answer, where a poll before each would cost a system call more.
+    const timeval sendTimeOut{static_cast<time_t>(write_timeout_sec_),
+                              static_cast<suseconds_t>(write_timeout_usec_)};
+    ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &sendTimeOut, sizeof sendTimeOut);
     m_reception->admit(sock);
     return true;
 }
 
 void HttpServer::serve(Arrival arrival)
 {
-    ConnectionStream stream(arrival.socket, std::move(arrival.bytes), std::chrono::seconds(read_timeout_sec_),
-                            std::chrono::seconds(write_timeout_sec_));
-    const CurrentStream current(stream);
-    ++arrival.served;
-    const bool last = stopping() || arrival.served >= keep_alive_max_count_;
-    bool closedByClient = false;
-    const bool ok = process_request(stream, last, closedByClient, nullptr);
-    if (ok && !last && !closedByClient && stream.reusable() && !stopping()) {
+    for (;;) {
+        ConnectionStream stream(arrival.socket, std::move(arrival.bytes), arrival.endpoints,
+                                std::chrono::seconds(read_timeout_sec_),
+                                std::chrono::seconds(write_timeout_sec_));
+        const CurrentStream current(stream);
+        ++arrival.served;
+        const bool last = stopping() || arrival.served >= keep_alive_max_count_;
+        bool closedByClient = false;
+        const bool ok = process_request(stream, last, closedByClient, nullptr);
+        if (!ok || last || closedByClient || !stream.reusable() || stopping()) {
+            m_reception->lingerAndClose(std::move(arrival));
+            return;
+        }
         arrival.bytes = stream.takeUnread();
-        m_reception->resume(std::move(arrival));
-    } else {
-        m_reception->lingerAndClose(std::move(arrival));
+        if (!nextHeadArrives(arrival)) {
+            m_reception->resume(std::move(arrival));
+            return;
+        }
     }
+}
+
+// Waits a moment for the client's next request. Handing the connection to the
+// reception, and the request from there to another worker, costs two thread
+// wake-ups and a dozen system calls, which is much of a small answer's time.
+bool HttpServer::nextHeadArrives(Arrival &arrival)
+{
+    if (!arrival.bytes.empty())
+        return Reception::headComplete(arrival.bytes); // pipelined, or the start of one
+    pollfd readable{arrival.socket, POLLIN, 0};
+    const timespec window{0, nextRequestWindow.count()};
+    if (::ppoll(&readable, 1, &window, nullptr) <= 0 || (readable.revents & POLLIN) == 0)
+        return false;
+    arrival.bytes.resize(firstReadBytes);
+    ssize_t n = 0;
+    do {
+        n = ::recv(arrival.socket, arrival.bytes.data(), arrival.bytes.size(), MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    // An end or error is left for the reception to find.
+    arrival.bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    return Reception::headComplete(arrival.bytes);
 }
 
 } // namespace qnservice

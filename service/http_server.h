@@ -3,7 +3,9 @@
 // httplib's request parsing and routing behind a connection layer of our own:
 // connections wait in the reception until a request head has arrived, then a
 // worker of a fixed pool answers that one request and hands the connection
-// back. Workers are thus spent on requests, never on idle or slow clients.
+// back. Workers are thus spent on requests, never on idle or slow clients,
+// save for a moment after each answer: a client that sends its next request
+// at once is answered by the same worker.
 
 #include "reception.h"
 #include "worker_pool.h"
@@ -30,6 +32,7 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override;
     void serve(Arrival arrival);
+    static bool nextHeadArrives(Arrival &arrival);
     bool stopping() const { return svr_sock_ == INVALID_SOCKET; }
 
     std::size_t m_workerCount;

@@ -1,6 +1,6 @@
 #include "paginator.h"
 
-#include "json_input.h"
+#include "answer_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,15 +14,6 @@ constexpr std::int64_t onEachSide = 3;
 std::string pageUrl(const std::string &path, std::int64_t page)
 {
     return path + "?page=" + std::to_string(page);
-}
-
-Json link(const Json &url, const std::string &label, bool active)
-{
-    Json out = Json::object();
-    out["url"] = url;
-    out["label"] = label;
-    out["active"] = active;
-    return out;
 }
 
 // Page numbers to show, with 0 standing for a "..." gap.
@@ -58,41 +49,85 @@ std::vector<std::int64_t> window(std::int64_t current, std::int64_t last)
 
 } // namespace
 
-Json pageEnvelope(const std::string &path, std::int64_t currentPage, std::int64_t perPage, std::int64_t total,
-                  std::size_t records)
+std::string pageAnswer(const std::string &path, std::int64_t currentPage, std::int64_t perPage,
+                       std::int64_t total, std::size_t count, std::string_view records)
 {
     const std::int64_t lastPage = std::max<std::int64_t>(1, (total + perPage - 1) / perPage);
-    const auto count = static_cast<std::int64_t>(records);
-    const Json from = count > 0 ? Json((currentPage - 1) * perPage + 1) : Json(nullptr);
-    const Json to = count > 0 ? Json((currentPage - 1) * perPage + count) : Json(nullptr);
-    const Json prev = currentPage > 1 ? Json(pageUrl(path, currentPage - 1)) : Json(nullptr);
-    const Json next = currentPage < lastPage ? Json(pageUrl(path, currentPage + 1)) : Json(nullptr);
+    // Record and page numbers start at 1: 0 stands for none (null).
+    const auto onPage = static_cast<std::int64_t>(count);
+    const std::int64_t from = onPage > 0 ? (currentPage - 1) * perPage + 1 : 0;
+    const std::int64_t to = onPage > 0 ? (currentPage - 1) * perPage + onPage : 0;
+    const std::int64_t prev = currentPage > 1 ? currentPage - 1 : 0;
+    const std::int64_t next = currentPage < lastPage ? currentPage + 1 : 0;
 
-    Json links = Json::array();
-    links.push_back(link(prev, "&laquo; Previous", false));
-    for (std::int64_t p : window(currentPage, lastPage)) {
-        if (p == 0)
-            links.push_back(link(nullptr, "...", false));
+    std::string out;
+    out.reserve(records.size() + 2048);
+    bool first = true;
+    const auto member = [&](std::string_view name) {
+        out += first ? '{' : ',';
+        first = false;
+        appendAnswerString(out, name);
+        out += ':';
+    };
+    const auto number = [&](std::int64_t value) { appendAnswerInteger(out, value); };
+    const auto numberOrNull = [&](std::int64_t value) {
+        if (value > 0)
+            appendAnswerInteger(out, value);
         else
-            links.push_back(link(pageUrl(path, p), std::to_string(p), p == currentPage));
-    }
-    links.push_back(link(next, "Next &raquo;", false));
+            out += "null";
+    };
+    const auto url = [&](std::int64_t page) {
+        if (page > 0)
+            appendAnswerString(out, pageUrl(path, page));
+        else
+            out += "null";
+    };
+    const auto link = [&](std::int64_t page, std::string_view label, bool active) {
+        out += R"({"url":)";
+        url(page);
+        out += R"(,"label":)";
+        appendAnswerString(out, label);
+        out += active ? R"(,"active":true})" : R"(,"active":false})";
+    };
 
-    Json out = Json::object();
-    reserveMembers(out, 13);
-    out["current_page"] = currentPage;
-    out["data"] = Json::array();
-    out["first_page_url"] = pageUrl(path, 1);
-    out["from"] = from;
-    out["last_page"] = lastPage;
-    out["last_page_url"] = pageUrl(path, lastPage);
-    out["links"] = std::move(links);
-    out["next_page_url"] = next;
-    out["path"] = path;
-    out["per_page"] = perPage;
-    out["prev_page_url"] = prev;
-    out["to"] = to;
-    out["total"] = total;
+    member("current_page");
+    number(currentPage);
+    member("data");
+    out += records;
+    member("first_page_url");
+    url(1);
+    member("from");
+    numberOrNull(from);
+    member("last_page");
+    number(lastPage);
+    member("last_page_url");
+    url(lastPage);
+    member("links");
+    out += '[';
+    link(prev, "&laquo; Previous", false);
+    for (std::int64_t p : window(currentPage, lastPage)) {
+        out += ',';
+        if (p == 0)
+            link(0, "...", false);
+        else
+            link(p, std::to_string(p), p == currentPage);
+    }
+    out += ',';
+    link(next, "Next &raquo;", false);
+    out += ']';
+    member("next_page_url");
+    url(next);
+    member("path");
+    appendAnswerString(out, path);
+    member("per_page");
+    number(perPage);
+    member("prev_page_url");
+    url(prev);
+    member("to");
+    numberOrNull(to);
+    member("total");
+    number(total);
+    out += '}';
     return out;
 }
 

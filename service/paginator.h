@@ -1,18 +1,18 @@
 #pragma once
 
-// The length-aware page envelope of list answers: keys, order and link window
-// as a standard length-aware paginator writes them. Its "data" member is left
-// empty: the records are written in its place (answerText with a member's text).
-
-#include <nlohmann/json.hpp>
+// The answer to a list request: the length-aware page envelope around the
+// page's records, with keys, order and link window as a standard
+// length-aware paginator writes them.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qnservice {
 
-nlohmann::ordered_json pageEnvelope(const std::string &path, std::int64_t currentPage, std::int64_t perPage,
-                                    std::int64_t total, std::size_t count);
+// records: the page's JSON array, count: how many records it holds.
+std::string pageAnswer(const std::string &path, std::int64_t currentPage, std::int64_t perPage,
+                       std::int64_t total, std::size_t count, std::string_view records);
 
 } // namespace qnservice

@@ -75,7 +75,7 @@ void Reception::admit(socket_t socket)
         std::size_t &open = m_perAddress[address];
         if (!m_stopped && open < m_limits.connectionsPerAddress) {
             ++open;
-            m_incoming.push_back({{socket, address, {}, 0}, Clock::now() + m_limits.idle, false});
+            m_incoming.push_back({{socket, address, {}, 0, {}}, Clock::now() + m_limits.idle, false});
             wake();
             return;
         }
@@ -154,7 +154,7 @@ void Reception::stop()
     wake();
 }
 
-bool Reception::headComplete(std::string &bytes) const
+bool Reception::headComplete(std::string &bytes)
 {
     // Blank lines between requests are allowed before a request line.
     const auto start = bytes.find_first_not_of("\r\n");

@@ -7,6 +7,8 @@
 // never a worker. Also enforces the time a head may take, its size, and how
 // many connections one client address may hold open.
 
+#include "connection_stream.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -37,6 +39,7 @@ struct Arrival
     std::string address;
     std::string bytes;
     std::size_t served = 0; // requests answered on this connection so far
+    Endpoints endpoints;
 };
 
 class Reception
@@ -61,6 +64,9 @@ public:
     // Closes every waiting connection and refuses new ones.
     void stop();
 
+    // Whether bytes hold a whole request head; blank lines before it are dropped.
+    static bool headComplete(std::string &bytes);
+
 private:
     struct Waiting
     {
@@ -74,7 +80,6 @@ private:
     // Reads what is there; true when the connection is settled (dispatched or closed).
     bool receive(Waiting &waiting, std::chrono::steady_clock::time_point now);
     bool drain(Waiting &waiting);
-    bool headComplete(std::string &bytes) const;
     void refuse(Waiting &waiting, const char *statusLine, const char *message);
     void forget(const std::string &address);
 
