@@ -19,6 +19,11 @@
 // its socket, so that the figures are the service's: the floor is printed
 // again as Qt's network access manager sees it, which puts an event loop and
 // a thread of its own around every request.
+// Everything is measured twice: as the scheduler places the client and the
+// service, then with both on one processor. On a virtual machine, a wake-up
+// from one processor to another can cost more than the service's own work,
+// and whether it is paid depends on where the scheduler put each thread; the
+// second pass leaves that out, so that it shows what the service itself costs.
 // Targets at 100k users: page 1 p50 ≤ 1.5 ms, the last page ≤ 2.5 ms, the
 // joined where ≤ 10 ms, each within 1.5× of its SQL.
 
@@ -40,6 +45,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sched.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -144,6 +151,20 @@ double request(QNetworkAccessManager &manager, const QnServiceProcess &service, 
         std::fprintf(stderr, "request failed: %s\n", qPrintable(reply->errorString()));
     reply->deleteLater();
     return ok ? double(ns) / 1e6 : -1;
+}
+
+// Puts every thread of a process on one processor.
+bool pinToProcessor(qint64 pid, int processor)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    const QStringList threads =
+        QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    bool ok = !threads.isEmpty();
+    for (const QString &thread : threads)
+        ok = sched_setaffinity(thread.toInt(), sizeof set, &set) == 0 && ok;
+    return ok;
 }
 
 // The statements the service ran since the trace was last emptied.
@@ -272,43 +293,55 @@ int main(int argc, char **argv)
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 
     LeanClient client(service.baseUrl(), service.apiKey());
-    std::printf("%-30s %22s %22s %7s\n", "", "service p50 / p95", "its SQL p50 / p95", "ratio");
-    for (const Case &c : cases) {
-        std::vector<double> served, direct;
-        for (int i = 0; i < samples + warmUp; ++i) {
-            if (c.afterWrite)
-                ok = write() && ok;
-            const double viaService = request(client, c.query);
-            const double viaSql = replay(db, c.statements);
-            ok = viaService >= 0 && viaSql >= 0 && ok;
-            if (i >= warmUp) {
-                served.push_back(viaService);
-                direct.push_back(viaSql);
-            }
-        }
-        const Figures s = figuresOf(served);
-        const Figures d = figuresOf(direct);
-        std::printf("%-30s %9.2f / %6.2f ms %9.2f / %6.2f ms %6.2fx  %s (%zu statements)\n", c.name, s.p50,
-                    s.p95, d.p50, d.p95, s.p50 / d.p50, c.target, c.statements.size());
-    }
-    sqlite3_close_v2(db);
-
     QNetworkAccessManager manager;
-    const auto floorOf = [&](const auto &ask) {
-        std::vector<double> floor;
-        for (int i = 0; i < samples + warmUp; ++i) {
-            const double ms = ask();
-            ok = ms >= 0 && ok;
-            if (i >= warmUp)
-                floor.push_back(ms);
+    const auto measure = [&](const char *title) {
+        std::printf("%-30s %22s %22s %7s\n", title, "service p50 / p95", "its SQL p50 / p95", "ratio");
+        for (const Case &c : cases) {
+            std::vector<double> served, direct;
+            for (int i = 0; i < samples + warmUp; ++i) {
+                if (c.afterWrite)
+                    ok = write() && ok;
+                const double viaService = request(client, c.query);
+                const double viaSql = replay(db, c.statements);
+                ok = viaService >= 0 && viaSql >= 0 && ok;
+                if (i >= warmUp) {
+                    served.push_back(viaService);
+                    direct.push_back(viaSql);
+                }
+            }
+            const Figures s = figuresOf(served);
+            const Figures d = figuresOf(direct);
+            std::printf("%-30s %9.2f / %6.2f ms %9.2f / %6.2f ms %6.2fx  %s (%zu statements)\n", c.name,
+                        s.p50, s.p95, d.p50, d.p95, s.p50 / d.p50, c.target, c.statements.size());
         }
-        return figuresOf(floor);
+
+        const auto floorOf = [&](const auto &ask) {
+            std::vector<double> floor;
+            for (int i = 0; i < samples + warmUp; ++i) {
+                const double ms = ask();
+                ok = ms >= 0 && ok;
+                if (i >= warmUp)
+                    floor.push_back(ms);
+            }
+            return figuresOf(floor);
+        };
+        const QString unknown = u"rest/no-such-endpoint"_s;
+        const Figures lean = floorOf([&] { return request(client, unknown, 400); });
+        const Figures qt = floorOf([&] { return request(manager, service, unknown, 400); });
+        std::printf("%-30s %9.2f / %6.2f ms  (HTTP round trip of a 400 for an unknown endpoint)\n",
+                    "floor: cheapest answer", lean.p50, lean.p95);
+        std::printf("%-30s %9.2f / %6.2f ms  (the same through QNetworkAccessManager)\n", "", qt.p50, qt.p95);
     };
-    const QString unknown = u"rest/no-such-endpoint"_s;
-    const Figures lean = floorOf([&] { return request(client, unknown, 400); });
-    const Figures qt = floorOf([&] { return request(manager, service, unknown, 400); });
-    std::printf("%-30s %9.2f / %6.2f ms  (HTTP round trip of a 400 for an unknown endpoint)\n",
-                "floor: cheapest answer", lean.p50, lean.p95);
-    std::printf("%-30s %9.2f / %6.2f ms  (the same through QNetworkAccessManager)\n", "", qt.p50, qt.p95);
+
+    measure("as scheduled");
+    const int processor = sched_getcpu();
+    if (processor < 0 || !pinToProcessor(getpid(), processor)
+        || !pinToProcessor(service.processId(), processor)) {
+        std::fprintf(stderr, "cannot put the client and the service on one processor\n");
+        return 1;
+    }
+    std::printf("\n");
+    measure("on one processor");
+    sqlite3_close_v2(db);
     return ok ? 0 : 1;
 }
