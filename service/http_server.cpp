@@ -92,7 +92,9 @@ void HttpServer::serve(Arrival arrival)
             return;
         }
         arrival.bytes = stream.takeUnread();
-        if (!nextHeadArrives(arrival)) {
+        // Only while other workers are free: under load, another connection's
+        // request may be waiting for this worker.
+        if (!m_workers->hasIdleWorker() || !nextHeadArrives(arrival)) {
             m_reception->resume(std::move(arrival));
             return;
         }

@@ -4,8 +4,8 @@
 // connections wait in the reception until a request head has arrived, then a
 // worker of a fixed pool answers that one request and hands the connection
 // back. Workers are thus spent on requests, never on idle or slow clients,
-// save for a moment after each answer: a client that sends its next request
-// at once is answered by the same worker.
+// save for a moment after each answer while other workers are free: a client
+// that sends its next request at once is answered by the same worker.
 
 #include "reception.h"
 #include "worker_pool.h"

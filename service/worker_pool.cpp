@@ -32,6 +32,12 @@ void WorkerPool::post(std::function<void()> job)
     worker->wake.notify_one();
 }
 
+bool WorkerPool::hasIdleWorker()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_idle.empty();
+}
+
 void WorkerPool::finish()
 {
     std::vector<Idle *> idle;

@@ -28,6 +28,8 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
 
     void post(std::function<void()> job);
+    // Whether a job posted now would start at once.
+    bool hasIdleWorker();
     // Runs the jobs already queued, then ends the threads.
     void finish();
 
