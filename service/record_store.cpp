@@ -725,14 +725,6 @@ bool RecordStore::walksInOrder(Connection &connection, const Table &table, const
         <= 2.0 * static_cast<double>(matching);
 }
 
-// The rows one join reached, and which of them belong to each listed record.
-struct RecordStore::Joined
-{
-    std::vector<const Column *> columns;
-    std::vector<Row> rows;
-    std::vector<std::vector<std::size_t>> perRecord; // indexes into rows, in rowid order
-};
-
 std::vector<RecordStore::Joined> RecordStore::fetchJoins(Connection &connection, const ListQuery &query,
                                                          const std::vector<const Column *> &columns,
                                                          const std::vector<Row> &rows)

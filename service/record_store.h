@@ -60,7 +60,13 @@ private:
         std::vector<Value> values;
     };
     struct Filter;
-    struct Joined;
+    // The rows one join reached, and which of them belong to each listed record.
+    struct Joined
+    {
+        std::vector<const Column *> columns;
+        std::vector<Row> rows;
+        std::vector<std::vector<std::size_t>> perRecord; // indexes into rows, in rowid order
+    };
 
     // The stored values of a write, in column order; throws ApiError for a bad member.
     std::vector<Value> writeValues(const Table &table, const std::string &id, const JsonInput &body);
