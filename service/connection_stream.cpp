@@ -50,16 +50,26 @@ void addressOf(const sockaddr_storage &addr, std::string &ip, int &port)
     ip = text;
 }
 
+// One end of a socket (getpeername or getsockname), unless port says it was
+// looked up already (>= 0); "" and 0 when it cannot be.
+void lookUpEnd(socket_t socket, int (*lookUp)(int, sockaddr *, socklen_t *), std::string &ip, int &port)
+{
+    if (port >= 0)
+        return;
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    port = 0;
+    if (lookUp(socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+        addressOf(addr, ip, port);
+}
+
 } // namespace
 
 std::string peerAddress(socket_t socket)
 {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
     std::string ip;
-    int port = 0;
-    if (::getpeername(socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-        addressOf(addr, ip, port);
+    int port = -1;
+    lookUpEnd(socket, ::getpeername, ip, port);
     return ip;
 }
 
@@ -169,26 +179,14 @@ ssize_t ConnectionStream::write(const char *ptr, size_t size)
 
 void ConnectionStream::get_remote_ip_and_port(std::string &ip, int &port) const
 {
-    if (m_endpoints.remotePort < 0) {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        m_endpoints.remotePort = 0;
-        if (::getpeername(m_socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-            addressOf(addr, m_endpoints.remoteIp, m_endpoints.remotePort);
-    }
+    lookUpEnd(m_socket, ::getpeername, m_endpoints.remoteIp, m_endpoints.remotePort);
     ip = m_endpoints.remoteIp;
     port = m_endpoints.remotePort;
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string &ip, int &port) const
 {
-    if (m_endpoints.localPort < 0) {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        m_endpoints.localPort = 0;
-        if (::getsockname(m_socket, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-            addressOf(addr, m_endpoints.localIp, m_endpoints.localPort);
-    }
+    lookUpEnd(m_socket, ::getsockname, m_endpoints.localIp, m_endpoints.localPort);
     ip = m_endpoints.localIp;
     port = m_endpoints.localPort;
 }
