@@ -30,8 +30,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Answers never fail to be written: text that is not UTF-8 (stored before it
-// was refused at the door) is answered with replacement characters.
 void answerJsonText(httplib::Response &response, int status, std::string text)
 {
     response.status = status;
@@ -41,6 +39,8 @@ void answerJsonText(httplib::Response &response, int status, std::string text)
     response.set_header("Content-Type", "application/json");
 }
 
+// Answers never fail to be written: text that is not UTF-8 (stored before it
+// was refused at the door) is answered with replacement characters.
 void answerJson(httplib::Response &response, int status, const Json &body)
 {
     try {
